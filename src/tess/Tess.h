@@ -273,6 +273,8 @@ class Tess {
         int LevelCountByDirection(Vec2 direction) const;
 
       private:
+        friend class IntCoordGroupList;  // levels hold the group's own coordinate objects
+
         const Tess* p_tess;
         std::vector<std::shared_ptr<IntCoord>> coords;
     };

@@ -1,0 +1,122 @@
+#include "tess/Tess.h"
+
+#include "tess/Require.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace tessfall {
+
+namespace {
+
+using Edge = Tess::TileEdge;
+
+// Every built-in tile has kind 0 and weight 1.
+void AddBaseTile(Tess& tess, Vec2 center, int symetry, float rotation, std::vector<Edge> edges) {
+    auto tile = std::make_shared<Tess::TessTile>(&tess, center, symetry, 0, 1.0f, rotation);
+    tile->edges = std::move(edges);
+    tess.AddTile(std::move(tile));
+}
+
+}  // namespace
+
+Tess::Tess(Vec2 cellSize, int symetryCount)
+    : cellSize(cellSize), symetryCount(symetryCount), p_tiles(this) {}
+
+const Tess* Tess::GetTessType(TessTypes tessType) {
+    static std::array<std::unique_ptr<Tess>, 5> tesses;
+    const int slot = static_cast<int>(tessType);
+    if (slot < 0 || slot >= static_cast<int>(tesses.size())) {
+        throw std::out_of_range("Tess::GetTessType: no tessellation type " + std::to_string(slot));
+    }
+    std::unique_ptr<Tess>& cached = tesses[static_cast<std::size_t>(slot)];
+    if (!cached) {
+        std::unique_ptr<Tess> built;
+        switch (tessType) {
+            case TessTypes::Tri1:
+                built = Tri1();
+                break;
+            case TessTypes::Tri2:
+                built = Tri2();
+                break;
+            case TessTypes::Hexa1:
+                built = Hexa1();
+                break;
+            case TessTypes::Hexa2:
+                built = Hexa2();
+                break;
+            case TessTypes::Unknown:
+                throw std::invalid_argument("Tess::GetTessType: Unknown has no tessellation");
+        }
+        built->p_tessType = tessType;
+        cached = std::move(built);
+    }
+    return cached.get();
+}
+
+const Tess::TessTile& Tess::BaseTile(int k) const {
+    tessdetail::RequireIndex(k, baseTiles.size(), "Tess::BaseTile");
+    return *baseTiles[static_cast<std::size_t>(k)];
+}
+
+void Tess::AddTile(std::shared_ptr<TessTile> tile) {
+    if (!tile) {
+        throw std::invalid_argument("Tess::AddTile: null tile");
+    }
+    if (tile->tess() != this) {
+        throw std::invalid_argument("Tess::AddTile: the tile belongs to another tessellation");
+    }
+    baseTiles.push_back(tile);
+    p_tiles.Add(std::move(tile));
+}
+
+int Tess::PatternLevelCount(Vec2 direction) const {
+    IntCoordGroup base(this);
+    for (int k = 0; k < TileCount(); ++k) {
+        base.Add(std::make_shared<IntCoord>(this, 0, 0, k));
+    }
+    return IntCoordGroupList::LevelsByDirection(base, direction).Count();
+}
+
+void Tess::SwapXY() {
+    cellSize = Vec2(cellSize.y, cellSize.x);
+    p_tiles.SwapXY();
+}
+
+std::unique_ptr<Tess> Tess::Tri1() {
+    auto tess = std::make_unique<Tess>(Vec2(3.4641016f, 2.0f), 6);
+    const float w = tess->cellSize.x;
+    const float h = tess->cellSize.y;
+    const float third = 1.0471976f;  // π/3
+    AddBaseTile(*tess, Vec2(0.0f, 0.0f), 3, 0.0f, {{0, 0, 1}, {0, -1, 1}, {-1, 0, 3}});
+    AddBaseTile(*tess, Vec2(w / 6.0f, h * 0.5f), 3, third, {{0, 0, 0}, {0, 1, 0}, {0, 0, 2}});
+    AddBaseTile(*tess, Vec2(w * 0.5f, h * 0.5f), 3, 0.0f, {{0, 0, 1}, {0, 1, 3}, {0, 0, 3}});
+    AddBaseTile(*tess, Vec2((w * 4.0f) / 6.0f, 0.0f), 3, third, {{0, 0, 2}, {1, 0, 0}, {0, -1, 2}});
+    tess->p_tiles.CenterByEnvelope();
+    return tess;
+}
+
+std::unique_ptr<Tess> Tess::Tri2() {
+    std::unique_ptr<Tess> tess = Tri1();
+    tess->SwapXY();
+    return tess;
+}
+
+std::unique_ptr<Tess> Tess::Hexa1() {
+    auto tess = std::make_unique<Tess>(Vec2(1.7320508f, 3.0f), 6);
+    AddBaseTile(*tess, Vec2(0.0f, 0.0f), 6, 0.0f,
+                {{0, 0, 1}, {1, 0, 0}, {0, -1, 1}, {-1, -1, 1}, {-1, 0, 0}, {-1, 0, 1}});
+    AddBaseTile(*tess, tess->cellSize / 2.0f, 6, 0.0f,
+                {{0, 0, 0}, {-1, 0, 1}, {0, 1, 0}, {1, 1, 0}, {1, 0, 1}, {1, 0, 0}});
+    tess->p_tiles.CenterByEnvelope();
+    return tess;
+}
+
+std::unique_ptr<Tess> Tess::Hexa2() {
+    std::unique_ptr<Tess> tess = Hexa1();
+    tess->SwapXY();
+    return tess;
+}
+
+}  // namespace tessfall
