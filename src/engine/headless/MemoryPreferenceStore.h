@@ -1,0 +1,35 @@
+#pragma once
+
+// A preference store kept in memory (headless backend, tests): values written are read back at
+// once; Save copies them into a "saved" snapshot that stands for persistent storage, so tests
+// can tell written from saved. Depends on nothing but the standard library.
+
+#include "platform/PreferenceStore.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessfall::engine {
+
+class MemoryPreferenceStore final : public PreferenceStore {
+  public:
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
+    void SetInt(std::string_view key, std::int32_t value) override;
+    void Save() override;
+
+    // The value under key in the latest save, if any.
+    std::optional<std::int32_t> SavedInt(std::string_view key) const;
+    int SaveCount() const { return saveCount_; }
+    // Forgets everything, written and saved (a fresh install).
+    void Reset();
+
+  private:
+    std::map<std::string, std::int32_t, std::less<>> values_;
+    std::map<std::string, std::int32_t, std::less<>> saved_;
+    int saveCount_ = 0;
+};
+
+}  // namespace tessfall::engine

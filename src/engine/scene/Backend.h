@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/scene/InputState.h"
+#include "engine/scene/RenderDevice.h"
+#include "platform/DebugLog.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Screen.h"
+
+#include <functional>
+
+namespace tessfall::engine {
+
+// What a platform provides to the frame loop. Implemented by sdl/ (desktop), web/ (browser) and
+// headless/ (tests, benchmarks). A backend that cannot do something logs that once and returns a
+// neutral value. Every call comes from the one engine thread; events that arrive elsewhere (or
+// between frames, as on the web) are queued by the backend and applied in PumpEvents.
+//
+// Frame shape, the same on every platform:
+//     Backend& b = ...;  FrameLoop loop(b);  build the scene;  loop.Run();
+// FrameLoop::Run calls b.Run with a callback that runs one frame (FrameLoop::RunFrame).
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // Applies every event received since the previous call to input, in order: pointer moves,
+    // mouse button, touches, keys (mapped to Key; others dropped), focus loss as ReleaseAll.
+    // A request to close the window or page sets the quit request.
+    virtual void PumpEvents(InputState& input) = 0;
+    // A monotonic clock in seconds; only differences matter.
+    virtual double NowSeconds() const = 0;
+    // The drawable's size in pixels, its safe area (the whole drawable when the platform knows
+    // of none) and the display scale (pixels per density-independent unit).
+    virtual ScreenMetrics GetScreenMetrics() const = 0;
+    // The platform's persistent store (file, localStorage, memory); it must tolerate damaged
+    // data and failed writes (PreferenceStore.h).
+    virtual PreferenceStore& GetPreferences() = 0;
+    // Standard error on desktop, the browser console on the web, captured lines in headless.
+    virtual DebugLog& GetLog() = 0;
+    virtual RenderDevice& GetRenderDevice() = 0;
+
+    virtual void RequestQuit() = 0;
+    virtual bool IsQuitRequested() const = 0;
+
+    // Calls frame once per display frame, presenting what it drew after each call, until
+    // IsQuitRequested(); then returns. The web backend hands this loop to the browser
+    // (requestAnimationFrame) and does not return to its caller: whatever the callback uses
+    // must outlive the caller's scope there, so app code keeps it alive for the whole process.
+    virtual void Run(std::function<void()> frame) = 0;
+};
+
+}  // namespace tessfall::engine

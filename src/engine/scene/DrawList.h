@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/Rgba.h"
+#include "core/Vec3.h"
+#include "engine/scene/Mat4.h"
+#include "platform/Camera.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+#include "platform/TextLabel.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessfall::engine {
+
+enum class DrawKind : std::uint8_t { Mesh = 0, Text = 1 };
+
+// One thing to draw this frame. Pointers refer into the scene and are valid until the next
+// frame's update walk begins; a renderer uses them only inside RenderDevice::Render.
+struct DrawItem {
+    Mat4 world;  // object-local to world
+    DrawKind kind = DrawKind::Mesh;
+    const Mesh* mesh = nullptr;            // Mesh items: never null
+    const Material* material = nullptr;    // Mesh items: never null
+    const TextLabel* text = nullptr;       // Text items: never null, text non-empty
+    int layer = 0;                         // the object's scene layer, 0..31
+    int queue = Material::kGeometryQueue;  // resolved render queue; 3000 for text
+    float depth = 0.0f;                    // view distance: world z of the origin − camera z
+    bool transparent = false;              // queue > 2500; always true for text
+    std::uint32_t sequence = 0;            // position in the drawing walk, for stable order
+};
+
+// Everything the renderer needs besides the draw list.
+struct FrameView {
+    int width = 0;  // viewport pixels
+    int height = 0;
+    Mat4 viewProjection;  // world to clip space of the orthographic main camera
+    Vec3 cameraPosition;
+    Rgba clearColor;
+    Lighting lighting;
+};
+
+// The frame's draw submission, filled by the frame loop and consumed by a RenderDevice.
+// Items() is sorted: first the opaque items (queue ≤ 2500) by queue, then front to back (for
+// early depth rejection); then the transparent ones by queue, then back to front, ties in walk
+// order. Opaque items are to be drawn with their material's depth write and blending as given;
+// transparent ones after all opaque ones, in list order. Storage is reused from frame to frame:
+// once warm, filling and sorting allocate nothing.
+class DrawList {
+  public:
+    void Clear();
+    // Assigns item.sequence.
+    void Add(const DrawItem& item);
+    // Sorts as described above; call once after the last Add.
+    void Sort();
+
+    const std::vector<DrawItem>& Items() const { return items_; }
+    // Items()[0, OpaqueCount()) are the opaque ones.
+    int OpaqueCount() const { return opaqueCount_; }
+    int Size() const { return static_cast<int>(items_.size()); }
+
+  private:
+    struct SortKey {
+        std::uint64_t key;
+        std::uint32_t index;
+    };
+    std::vector<DrawItem> items_;
+    std::vector<DrawItem> scratch_;
+    std::vector<SortKey> keys_;
+    int opaqueCount_ = 0;
+};
+
+}  // namespace tessfall::engine

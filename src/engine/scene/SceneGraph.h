@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/scene/SceneNode.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace tessfall::engine {
+
+// Sets the engine-side fields of Component (its object, engine and started flag).
+class ComponentHost {
+  public:
+    static void Attach(Component& component, SceneObject& object, Engine& engine);
+    static void MarkStarted(Component& component) { component.started_ = true; }
+};
+
+// The scene tree: owns the roots (each node owns its children), knows every collider and the
+// components waiting to start, and runs the start, pointer and update phases of a frame for
+// FrameLoop. Nodes are never freed while the graph lives, so references stay valid.
+class SceneGraph final : public Scene {
+  public:
+    explicit SceneGraph(Engine& engine);
+    ~SceneGraph() override;
+    SceneGraph(const SceneGraph&) = delete;
+    SceneGraph& operator=(const SceneGraph&) = delete;
+
+    // Scene
+    SceneObject& CreateObject(std::string_view name) override;
+    SceneObject& Clone(const SceneObject& original, SceneObject* parent = nullptr) override;
+    int RootCount() const override { return static_cast<int>(roots_.size()); }
+    SceneObject& GetRoot(int index) const override { return *roots_.at(index); }
+
+    SceneNode& RootNode(int index) const { return *roots_[index]; }
+    Engine& GetEngine() const { return engine_; }
+
+    // Frame phases, in this order (Engine.h).
+    void StartPending();
+    // pointerWorld: the pointer through the main camera at depth 0.
+    void DispatchPointer(Vec3 pointerWorld, bool pressed, bool released);
+    void UpdateAll();
+
+    // The collider now under the pointer, and the one the current press began on (null: none).
+    SceneNode* HoveredNode() const { return hovered_; }
+    SceneNode* PressedNode() const { return pressedOn_; }
+
+  private:
+    friend class SceneNode;
+    // Moves ownership of node from its current parent (or the roots) to newParent's children.
+    void Reparent(SceneNode& node, SceneNode* newParent);
+    void OnComponentAdded(SceneNode& node, Component& component);
+    void OnColliderAdded(SceneNode& node);
+    std::unique_ptr<SceneNode> CloneNode(const SceneNode& original, SceneNode* parent);
+    void CollectUpdates(SceneNode& node);
+    SceneNode* HitTest(Vec3 pointerWorld) const;
+    int UpdateOrderOf(const SceneNode& node) const;
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<SceneNode>> roots_;
+    std::vector<SceneNode*> colliderNodes_;  // in the order colliders were added
+    std::vector<Component*> pendingStart_;   // in the order added
+    std::vector<Component*> updateList_;     // this frame's update walk, reused
+    SceneNode* hovered_ = nullptr;
+    SceneNode* pressedOn_ = nullptr;
+};
+
+}  // namespace tessfall::engine
