@@ -20,7 +20,7 @@ namespace tessfall {
 //   3. pointer callbacks: entered / left for the collider now under the pointer, then pressed,
 //      then released and released-over (Component.h). The collider under the pointer is the
 //      enabled one, on an object active in the hierarchy, whose box contains the pointer's
-//      world point, nearest the camera (smallest world z; the later in update order on a tie);
+//      world point, nearest the camera (smallest world z; on a tie the collider added last);
 //   4. the update walk: objects depth first, parents before children, roots and siblings in
 //      their order; on each object its components in the order they were added. The walk's
 //      list is fixed when it starts: objects and components made or moved during it are walked
@@ -36,7 +36,7 @@ class Engine {
     virtual const Input& GetInput() const = 0;
     // Seconds since the previous frame, capped at 1/3 s (a stall never asks for more), ≥ 0.
     virtual float DeltaTime() const = 0;
-    // Frames begun so far; 0 during the first frame.
+    // The number of the current frame, counting from 0.
     virtual std::int64_t FrameCount() const = 0;
     virtual const ScreenMetrics& GetScreen() const = 0;
     virtual Camera& GetMainCamera() = 0;

@@ -38,8 +38,9 @@ class SceneGraph final : public Scene {
 
     // Frame phases, in this order (Engine.h).
     void StartPending();
-    // pointerWorld: the pointer through the main camera at depth 0.
-    void DispatchPointer(Vec3 pointerWorld, bool pressed, bool released);
+    // pointerWorld: the pointer through the main camera at depth 0; the primary button's edges
+    // and state from InputState (pressed, released and held all true: up, then down again).
+    void DispatchPointer(Vec3 pointerWorld, bool pressed, bool released, bool held);
     void UpdateAll();
 
     // The collider now under the pointer, and the one the current press began on (null: none).
@@ -55,7 +56,9 @@ class SceneGraph final : public Scene {
     std::unique_ptr<SceneNode> CloneNode(const SceneNode& original, SceneNode* parent);
     void CollectUpdates(SceneNode& node);
     SceneNode* HitTest(Vec3 pointerWorld) const;
-    int UpdateOrderOf(const SceneNode& node) const;
+    // Calls fn(component) for each started, enabled component of node while node stays active.
+    template <class Fn>
+    void ForEachLiveComponent(SceneNode& node, Fn fn);
 
     Engine& engine_;
     std::vector<std::unique_ptr<SceneNode>> roots_;

@@ -1,0 +1,25 @@
+#include "engine/headless/NullRenderDevice.h"
+
+namespace tessfall::engine {
+
+void NullRenderDevice::Render(const DrawList& list, const FrameView& view) {
+    ++frames_;
+    lastItems_ = list.Size();
+    lastOpaque_ = list.OpaqueCount();
+    lastView_ = view;
+    const auto& items = list.Items();
+    for (int i = 0; i < list.Size(); ++i) {
+        const DrawItem& item = items[static_cast<std::size_t>(i)];
+        if (item.transparent != (i >= lastOpaque_)) {
+            orderValid_ = false;
+        }
+        if (i > lastOpaque_) {
+            const DrawItem& prev = items[static_cast<std::size_t>(i - 1)];
+            if (prev.queue > item.queue || (prev.queue == item.queue && prev.depth < item.depth)) {
+                orderValid_ = false;
+            }
+        }
+    }
+}
+
+}  // namespace tessfall::engine

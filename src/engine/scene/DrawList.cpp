@@ -1,0 +1,62 @@
+#include "engine/scene/DrawList.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace tessfall::engine {
+
+namespace {
+
+// A float's bits reordered so unsigned comparison follows numeric order.
+std::uint32_t OrderedBits(float v) {
+    if (std::isnan(v)) {
+        v = 0.0f;
+    }
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+std::uint64_t SortKeyOf(const DrawItem& item) {
+    const std::uint64_t queue = static_cast<std::uint64_t>(std::clamp(item.queue, 0, 8191));
+    std::uint64_t depth = OrderedBits(item.depth);
+    if (item.transparent) {
+        depth = 0xFFFFFFFFu - depth;  // far first
+    }
+    return (static_cast<std::uint64_t>(item.transparent ? 1 : 0) << 63) | (queue << 50) |
+           (depth << 18);
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+    items_.clear();
+    opaqueCount_ = 0;
+}
+
+void DrawList::Add(const DrawItem& item) {
+    items_.push_back(item);
+    items_.back().sequence = static_cast<std::uint32_t>(items_.size() - 1);
+}
+
+void DrawList::Sort() {
+    keys_.clear();
+    int opaque = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        keys_.push_back({SortKeyOf(items_[i]), static_cast<std::uint32_t>(i)});
+        if (!items_[i].transparent) {
+            ++opaque;
+        }
+    }
+    std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    scratch_.clear();
+    for (const SortKey& k : keys_) {
+        scratch_.push_back(items_[k.index]);
+    }
+    items_.swap(scratch_);
+    opaqueCount_ = opaque;
+}
+
+}  // namespace tessfall::engine
