@@ -60,7 +60,8 @@ class Tess {
         Tile(const Tile& tile) = default;
         Tile& operator=(const Tile& tile) = default;
         // The lattice tile `coord`: its real centre with the properties of its base tile.
-        // Throws std::out_of_range when coord.tile is no base tile of its tessellation.
+        // Throws std::out_of_range when coord.tile is no base tile of its tessellation and
+        // std::invalid_argument when coord has no tessellation.
         explicit Tile(const IntCoord& coord);
         virtual ~Tile() = default;
 
@@ -181,8 +182,8 @@ class Tess {
         float MinY() const;
         float MaxY() const;
 
-        // Equal as sets regardless of order: same count, and every tile of this group equals
-        // exactly one tile of tg (EqualsTile).
+        // Equal as sets regardless of order: same count, and every tile of either group equals
+        // exactly one tile of the other (EqualsTile).
         bool EqualsTileGroup(const TileGroup& tg) const;
 
       private:
@@ -190,8 +191,8 @@ class Tess {
         std::vector<std::shared_ptr<Tile>> tiles;
     };
 
-    // An integer lattice coordinate: base tile `tile` of cell (x, y). A plain value; equality
-    // compares x, y and tile and ignores the tessellation.
+    // An integer lattice coordinate: base tile `tile` of cell (x, y). Equality compares x, y
+    // and tile and ignores the tessellation. Groups share coordinate objects (IntCoordGroup).
     class IntCoord {
       public:
         IntCoord(const Tess* tess, int x, int y, int tile);
