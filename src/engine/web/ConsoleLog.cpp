@@ -1,0 +1,16 @@
+// Browser console output for the debug log. Depends on emscripten (EM_JS) and console.log.
+#include "engine/web/ConsoleLog.h"
+
+#include <emscripten/emscripten.h>
+
+// UTF8ToString stops at the given byte count, so lines need no terminating zero.
+EM_JS(void, tessfall_console_log, (const char* text, int length),
+      { console.log(UTF8ToString(text, length)); });
+
+namespace tessfall::engine::web {
+
+void ConsoleLog::Write(std::string_view line) {
+    tessfall_console_log(line.data(), static_cast<int>(line.size()));
+}
+
+}  // namespace tessfall::engine::web

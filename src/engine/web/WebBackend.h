@@ -1,0 +1,140 @@
+#pragma once
+
+#include "engine/scene/Backend.h"
+#include "engine/web/ConsoleLog.h"
+#include "engine/web/LocalStoragePreferences.h"
+#include "engine/web/WebMapping.h"
+
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessfall::engine::web {
+
+// The browser backend: emscripten's html5.h and a WebGL 1 context on one canvas of the page.
+//
+// Supports: a canvas that fills the page (the page's CSS sizes it; the drawing buffer follows
+// its CSS size × devicePixelRatio every frame, so resizes, orientation changes and zoom are
+// followed); touch (first finger is the pointer, real finger count), mouse (left button) and
+// keys (taken on the window, physical key codes) into the engine's input state, with pointer and
+// touch scaled by the drawing buffer's own factor; the safe area from the page's
+// env(safe-area-inset-*), read through the #safe-area-probe element's padding; the display
+// scale from devicePixelRatio; preferences on localStorage; the debug log on the console; a
+// requestAnimationFrame loop that stops while the page is hidden or the WebGL context is lost
+// and resumes when it is back (the frame loop's frame-time cap keeps the first frame after sane).
+// A lost context is rebuilt on restore: the render device is made anew and uploads again.
+//
+// Does not support: quitting (a page cannot close itself: the frame loop stops and the page
+// stays), more than one canvas, multi-button mice (other buttons are ignored).
+//
+// Depends on emscripten (html5.h, EM_JS) and a page that provides the canvas; web/shell.js is
+// told of every drawn frame through window.tessfallShell when that exists.
+class WebBackend final : public Backend {
+  public:
+    // Makes the renderer for the current WebGL context; called at creation and after every
+    // restore of a lost context.
+    using RenderDeviceFactory = std::function<std::unique_ptr<RenderDevice>()>;
+
+    struct Options {
+        std::string canvasSelector = "#canvas";
+        std::string preferencePrefix = "tessfall.";
+        // Multisampling of the drawing buffer; costly with software WebGL, and at phone pixel
+        // ratios the edges are fine without it.
+        bool antialias = false;
+    };
+
+    // Null, with the reason in error, when the page has no WebGL 1.
+    static std::unique_ptr<WebBackend> Create(RenderDeviceFactory makeRenderDevice,
+                                              std::string& error);
+    static std::unique_ptr<WebBackend> Create(RenderDeviceFactory makeRenderDevice,
+                                              std::string& error, const Options& options);
+
+    // Replaces the page with a message for the player (web/shell.js), e.g. when Create fails.
+    static void ShowPageMessage(std::string_view title, std::string_view text);
+
+    ~WebBackend() override;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    // Backend
+    void PumpEvents(InputState& input) override;
+    double NowSeconds() const override;
+    ScreenMetrics GetScreenMetrics() const override { return metrics_; }
+    PreferenceStore& GetPreferences() override { return preferences_; }
+    DebugLog& GetLog() override { return log_; }
+    RenderDevice& GetRenderDevice() override { return *renderDevice_; }
+    void RequestQuit() override;
+    bool IsQuitRequested() const override { return quitRequested_; }
+    // Hands the loop to the browser and does not return (emscripten unwinds the caller's stack
+    // without running its destructors).
+    void Run(std::function<void()> frame) override;
+
+  private:
+    // Frames stop while any of these holds.
+    enum PauseReason : unsigned { kHidden = 1u, kContextLost = 2u };
+
+    // Browser events are queued as they arrive (between frames) and applied in PumpEvents, in
+    // CSS pixels of the canvas, converted with the geometry of the frame that applies them.
+    struct Event {
+        enum class Type : std::uint8_t {
+            MouseMove,
+            MouseButton,
+            TouchBegin,
+            TouchMove,
+            TouchEnd,
+            Key,
+            ReleaseAll
+        };
+        Type type;
+        bool down = false;
+        Key key = Key::Count;
+        std::int64_t touchId = 0;
+        double cssX = 0.0;
+        double cssY = 0.0;
+    };
+
+    WebBackend(const Options& options, RenderDeviceFactory makeRenderDevice,
+               EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context);
+    void RegisterCallbacks();
+    // Re-reads the canvas's CSS box, devicePixelRatio and safe area; resizes the drawing
+    // buffer when they changed.
+    void UpdateGeometry();
+    void Pause(PauseReason reason);
+    void Resume(PauseReason reason);
+    void Tick();
+
+    static void TickThunk(void* self);
+    static EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void* self);
+    static EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* event, void* self);
+    static EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL OnBlur(int eventType, const EmscriptenFocusEvent* event, void* self);
+    static EM_BOOL OnVisibility(int eventType, const EmscriptenVisibilityChangeEvent* event,
+                                void* self);
+    static EM_BOOL OnContextLost(int eventType, const void* reserved, void* self);
+    static EM_BOOL OnContextRestored(int eventType, const void* reserved, void* self);
+
+    Options options_;
+    RenderDeviceFactory makeRenderDevice_;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_;
+    ConsoleLog log_;
+    LocalStoragePreferences preferences_;
+    std::unique_ptr<RenderDevice> renderDevice_;
+    std::function<void()> frame_;
+    std::vector<Event> events_;
+    CanvasGeometry geometry_;
+    CssInsets safeInsets_;
+    double canvasLeft_ = 0.0;  // CSS pixels of the canvas's top-left corner in the viewport
+    double canvasTop_ = 0.0;
+    ScreenMetrics metrics_;
+    unsigned pauseReasons_ = 0;
+    bool loopStarted_ = false;
+    bool loopPaused_ = false;  // emscripten's loop is paused (by us)
+    bool quitRequested_ = false;
+};
+
+}  // namespace tessfall::engine::web
