@@ -1,0 +1,125 @@
+// Page shell shared by every Tessfall page. The <script> tag that loads this file names the
+// engine module to start in data-app ("tessfall" loads tessfall.js + tessfall.wasm).
+//
+// It checks for WebGL before fetching anything heavy, starts the module on #canvas, shows the
+// loading indicator until the engine reports its first drawn frame, and shows a plain message
+// when the browser cannot run the game. It keeps the page from scrolling, zooming and opening
+// context menus, and records frame figures the engine reports (window.tessfallShell) so tests
+// and the curious can read them.
+(function () {
+  "use strict";
+
+  const script = document.currentScript;
+  const app = script.dataset.app;
+  const canvas = document.getElementById("canvas");
+  const loading = document.getElementById("loading");
+  const message = document.getElementById("message");
+
+  // Ring of the latest frame figures, in milliseconds.
+  const RING = 1024;
+  const intervals = new Float64Array(RING);
+  const work = new Float64Array(RING);
+
+  const shell = {
+    app,
+    // "loading" → "running", or → "failed" (never leaves "failed").
+    state: "loading",
+    // performance.now() of the first drawn frame: milliseconds since navigation started.
+    firstFrameAt: null,
+    frames: 0,
+    lastFrameAt: null,
+
+    // Called by the engine after each drawn frame; workMs is the time spent inside the frame.
+    onFrame(workMs) {
+      const now = performance.now();
+      if (this.frames === 0) {
+        this.firstFrameAt = now;
+        this.state = this.state === "failed" ? "failed" : "running";
+        loading.hidden = true;
+        window.dispatchEvent(new Event("tessfall-first-frame"));
+      } else {
+        intervals[this.frames % RING] = now - this.lastFrameAt;
+      }
+      work[this.frames % RING] = workMs;
+      this.lastFrameAt = now;
+      this.frames += 1;
+    },
+
+    // The latest n frames (n ≤ 1023): intervals between frames and work inside them, in ms.
+    recentFrames(n) {
+      const count = Math.min(n, this.frames - 1, RING - 1);
+      const out = { intervals: [], work: [] };
+      for (let i = this.frames - count; i < this.frames; i++) {
+        out.intervals.push(intervals[i % RING]);
+        out.work.push(work[i % RING]);
+      }
+      return out;
+    },
+
+    // Replaces the page with a message; the engine calls it too when it cannot start.
+    fail(title, text) {
+      this.state = "failed";
+      loading.hidden = true;
+      canvas.hidden = true;
+      message.querySelector("h1").textContent = title;
+      message.querySelector("p").textContent = text;
+      message.hidden = false;
+    },
+  };
+  window.tessfallShell = shell;
+
+  // While playing, touches and gestures belong to the game, not to the page.
+  const stop = (event) => event.preventDefault();
+  document.addEventListener("contextmenu", stop);
+  document.addEventListener("selectstart", stop);
+  document.addEventListener("dblclick", stop);
+  document.addEventListener("gesturestart", stop); // pinch zoom on iOS, which ignores the CSS
+  document.addEventListener("touchmove", stop, { passive: false });
+
+  function hasWebGL() {
+    try {
+      const probe = document.createElement("canvas");
+      const gl = probe.getContext("webgl") || probe.getContext("experimental-webgl");
+      if (!gl) return false;
+      // Give the probe's context back at once: browsers cap the number of live contexts.
+      const lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (!hasWebGL()) {
+    shell.fail(
+      "WebGL is not available",
+      "Tessfall draws with WebGL, which this browser has switched off or does not offer. " +
+        "Turn on hardware acceleration or WebGL in the browser settings, or try another browser."
+    );
+    return;
+  }
+
+  window.Module = {
+    canvas,
+    print: (text) => console.log(text),
+    // The runtime's own warnings; real failures arrive through onAbort.
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => {
+      shell.fail(
+        "Tessfall stopped",
+        "Something went wrong while starting or running the game. Reload the page to try again."
+      );
+      console.error("tessfall: aborted: " + what);
+    },
+  };
+
+  const module = document.createElement("script");
+  module.src = app + ".js";
+  module.async = true;
+  module.onerror = () =>
+    shell.fail(
+      "Tessfall could not load",
+      "The game files did not arrive. Check the connection and reload the page."
+    );
+  document.body.appendChild(module);
+})();
