@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace tessfall {
 namespace {
@@ -120,6 +122,56 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{0, 0, 0}, {0, 0, 1}, {-1, 0, 1}, {-1, 1, 0}},
                                  {{0, 0, 0}, {0, 0, 1}, {-1, -1, 1}, {1, 1, 0}}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The shape reflected across the x axis and snapped back onto the lattice. SwapXY reflects
+// across y = x; the quarter turn back makes it a reflection across y = 0, which maps both game
+// tilings onto themselves.
+Tess::IntCoordGroup Mirrored(const Tess::IntCoordGroup& shape) {
+    Tess::TileGroup tiles(shape);
+    tiles.SwapXY();
+    tiles.Rotate(-1.5707964f);
+    return Tess::IntCoordGroup(tiles, Tess::CoordMatcherVerticalFall::getInstance());
+}
+
+struct MirrorCase {
+    TessTypes type;
+    int n;
+    std::vector<std::pair<int, int>> pairs;
+};
+
+class CatalogueMirrors : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(CatalogueMirrors, PairUpAsListedAndTheRestAreSymmetric) {
+    const Tess::IntCoordGroupList shapes =
+        Tess::IntCoordGroupList::NTiles(Get(GetParam().type), GetParam().n);
+    std::vector<int> partner(static_cast<std::size_t>(shapes.Count()));
+    for (int i = 0; i < shapes.Count(); ++i) {
+        partner[static_cast<std::size_t>(i)] = i;
+    }
+    for (const auto& [a, b] : GetParam().pairs) {
+        partner[static_cast<std::size_t>(a)] = b;
+        partner[static_cast<std::size_t>(b)] = a;
+    }
+    for (int i = 0; i < shapes.Count(); ++i) {
+        const Tess::IntCoordGroup mirror = Mirrored(shapes.Item(i));
+        ASSERT_EQ(mirror.Count(), GetParam().n) << i;
+        for (int j = 0; j < shapes.Count(); ++j) {
+            EXPECT_EQ(mirror.EqualsRotation(shapes.Item(j)),
+                      j == partner[static_cast<std::size_t>(i)])
+                << "mirror of " << i << " against " << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CatalogueMirrors,
+                         ::testing::Values(MirrorCase{TessTypes::Tri1, 5, {{0, 1}, {3, 4}}},
+                                           MirrorCase{TessTypes::Tri1, 4, {{1, 3}}},
+                                           MirrorCase{
+                                               TessTypes::Hexa2, 4, {{1, 2}, {4, 7}, {5, 8}}}),
+                         [](const auto& info) {
+                             return std::string(testing::TypeName(info.param.type)) + "_" +
+                                    std::to_string(info.param.n);
+                         });
 
 TEST(Catalogue, NoTilesGiveNoShapes) {
     EXPECT_EQ(Tess::IntCoordGroupList::NTiles(Get(TessTypes::Tri1), 0).Count(), 0);
