@@ -1,0 +1,164 @@
+#include "engine/gl/GlProgram.h"
+
+#include <utility>
+
+namespace tessfall::engine {
+namespace {
+
+GLuint Compile(GLenum type, std::string_view source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    const GLchar* text = source.data();
+    const auto length = static_cast<GLint>(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) {
+        return shader;
+    }
+    GLint logLength = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    std::string log(static_cast<std::size_t>(logLength > 0 ? logLength : 1), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    error = (type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(GlProgram&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
+    if (this != &other) {
+        if (id_ != 0) {
+            glDeleteProgram(id_);
+        }
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+GlProgram::~GlProgram() {
+    if (id_ != 0) {
+        glDeleteProgram(id_);
+    }
+}
+
+GlProgram GlProgram::Build(std::string_view vertexSource, std::string_view fragmentSource,
+                           std::string& error) {
+    GlProgram program;
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (vertex == 0) {
+        return program;
+    }
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return program;
+    }
+    const GLuint id = glCreateProgram();
+    glAttachShader(id, vertex);
+    glAttachShader(id, fragment);
+    glBindAttribLocation(id, kPositionSlot, "a_position");
+    glBindAttribLocation(id, kNormalSlot, "a_normal");
+    glBindAttribLocation(id, kUvSlot, "a_uv");
+    glLinkProgram(id);
+    // Flagged for deletion now, freed with the program.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint logLength = 0;
+        glGetProgramiv(id, GL_INFO_LOG_LENGTH, &logLength);
+        std::string log(static_cast<std::size_t>(logLength > 0 ? logLength : 1), '\0');
+        glGetProgramInfoLog(id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = "link: " + log;
+        glDeleteProgram(id);
+        return program;
+    }
+    program.id_ = id;
+    return program;
+}
+
+GLint GlProgram::UniformLocation(const char* name) const {
+    return glGetUniformLocation(id_, name);
+}
+
+namespace shaders {
+
+const char* const kLitVertex = R"(#version 100
+attribute vec3 a_position;
+attribute vec3 a_normal;
+attribute vec2 a_uv;
+uniform mat4 u_mvp;
+uniform mat3 u_normalMatrix;
+uniform vec2 u_texScale;
+uniform vec2 u_texOffset;
+varying vec3 v_normal;
+varying vec2 v_uv;
+void main() {
+    v_normal = u_normalMatrix * a_normal;
+    v_uv = a_uv * u_texScale + u_texOffset;
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+// u_toLight points from the surface toward the light, in world space, unit length.
+const char* const kLitFragment = R"(#version 100
+precision mediump float;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform float u_ambient;
+uniform float u_alphaCutoff;
+uniform float u_premultiply;
+varying vec3 v_normal;
+varying vec2 v_uv;
+void main() {
+    vec4 color = u_color * texture2D(u_texture, v_uv);
+    if (color.a < u_alphaCutoff) {
+        discard;
+    }
+    float diffuse = max(dot(normalize(v_normal), u_toLight), 0.0);
+    color.rgb *= u_ambient + (1.0 - u_ambient) * diffuse * u_lightColor;
+    color.rgb *= mix(1.0, color.a, u_premultiply);
+    gl_FragColor = color;
+}
+)";
+
+const char* const kUnlitVertex = R"(#version 100
+attribute vec3 a_position;
+attribute vec2 a_uv;
+uniform mat4 u_mvp;
+uniform vec2 u_texScale;
+uniform vec2 u_texOffset;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_uv * u_texScale + u_texOffset;
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kUnlitFragment = R"(#version 100
+precision mediump float;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform float u_alphaCutoff;
+uniform float u_premultiply;
+varying vec2 v_uv;
+void main() {
+    vec4 color = u_color * texture2D(u_texture, v_uv);
+    if (color.a < u_alphaCutoff) {
+        discard;
+    }
+    color.rgb *= mix(1.0, color.a, u_premultiply);
+    gl_FragColor = color;
+}
+)";
+
+}  // namespace shaders
+
+}  // namespace tessfall::engine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/gl/GlApi.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessfall::engine {
+
+// A linked shader program with the attribute and uniform locations the renderer uses. Owns its
+// GL object; movable, not copyable; needs a current context for construction and destruction.
+class GlProgram {
+  public:
+    // Attribute slots, bound before linking so every program shares them.
+    static constexpr GLuint kPositionSlot = 0;
+    static constexpr GLuint kNormalSlot = 1;
+    static constexpr GLuint kUvSlot = 2;
+
+    GlProgram() = default;
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+    GlProgram(GlProgram&& other) noexcept;
+    GlProgram& operator=(GlProgram&& other) noexcept;
+    ~GlProgram();
+
+    // Compiles and links; on failure returns an invalid program and puts the driver's message
+    // into `error`.
+    static GlProgram Build(std::string_view vertexSource, std::string_view fragmentSource,
+                           std::string& error);
+
+    bool IsValid() const { return id_ != 0; }
+    GLuint Id() const { return id_; }
+
+    // −1 when the program has no such active uniform (GL ignores uploads to −1).
+    GLint UniformLocation(const char* name) const;
+
+  private:
+    GLuint id_ = 0;
+};
+
+// GLSL ES 1.00 sources of the renderer's two shaders. Both take a model-view-projection matrix,
+// a colour times a texture (coordinates × u_texScale + u_texOffset), an alpha cut-off (fragments
+// with alpha below it are dropped; a negative value keeps all) and a premultiply switch (0 or 1:
+// colour times alpha, for blending with One / OneMinusSrcAlpha); the lit one adds one
+// directional light: ambient + (1 − ambient) × max(n · toLight, 0) × light colour.
+namespace shaders {
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kUnlitVertex;
+extern const char* const kUnlitFragment;
+}  // namespace shaders
+
+}  // namespace tessfall::engine

@@ -1,0 +1,324 @@
+#include "engine/gl/GlRenderer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tessfall::engine {
+namespace {
+
+// "_SrcBlend" / "_DstBlend" values (BlendFactor) to GL blend factors.
+GLenum ToGl(BlendFactor factor) {
+    switch (factor) {
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
+}
+
+// The inverse transpose of the world matrix's linear part, column-major, which carries normals
+// through non-uniform scales; the identity when that part is singular (a zero scale).
+void NormalMatrixOf(const Mat4& w, float out[9]) {
+    const float a = w.at(0, 0), b = w.at(0, 1), c = w.at(0, 2);
+    const float d = w.at(1, 0), e = w.at(1, 1), f = w.at(1, 2);
+    const float g = w.at(2, 0), h = w.at(2, 1), i = w.at(2, 2);
+    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (!(std::fabs(det) > 1e-20f)) {
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::memcpy(out, identity, sizeof identity);
+        return;
+    }
+    const float k = 1.0f / det;
+    // (M⁻¹)ᵀ is the cofactor matrix over the determinant.
+    const float n[9] = {(e * i - f * h) * k,  -(b * i - c * h) * k, (b * f - c * e) * k,
+                        -(d * i - f * g) * k, (a * i - c * g) * k,  -(a * f - c * d) * k,
+                        (d * h - e * g) * k,  -(a * h - b * g) * k, (a * e - b * d) * k};
+    std::memcpy(out, n, sizeof n);
+}
+
+constexpr float kAlphaTestCutoff = 0.5f;
+// A fragment's alpha is never below this, so the test never drops anything.
+constexpr float kNoCutoff = -1.0f;
+
+}  // namespace
+
+bool GlRenderer::BuildProgram(Program& out, const char* vertex, const char* fragment,
+                              std::string& error) {
+    out.program = GlProgram::Build(vertex, fragment, error);
+    if (!out.program.IsValid()) {
+        return false;
+    }
+    const GlProgram& p = out.program;
+    out.mvp = p.UniformLocation("u_mvp");
+    out.normalMatrix = p.UniformLocation("u_normalMatrix");
+    out.color = p.UniformLocation("u_color");
+    out.texture = p.UniformLocation("u_texture");
+    out.texScale = p.UniformLocation("u_texScale");
+    out.texOffset = p.UniformLocation("u_texOffset");
+    out.toLight = p.UniformLocation("u_toLight");
+    out.lightColor = p.UniformLocation("u_lightColor");
+    out.ambient = p.UniformLocation("u_ambient");
+    out.alphaCutoff = p.UniformLocation("u_alphaCutoff");
+    out.premultiply = p.UniformLocation("u_premultiply");
+    return true;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<std::uint8_t>& fontData,
+                                               std::string& error, std::string& warning) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    if (!BuildProgram(renderer->lit_, shaders::kLitVertex, shaders::kLitFragment, error) ||
+        !BuildProgram(renderer->unlit_, shaders::kUnlitVertex, shaders::kUnlitFragment, error)) {
+        return nullptr;
+    }
+    renderer->white_.Upload(Texture(1, 1, Rgba(1.0f, 1.0f, 1.0f, 1.0f)));
+    // 40 px from ascender to descender fits the glyph set into 512 × 256 with room to spare,
+    // and stays sharp for labels up to about that many pixels tall.
+    std::string bakeError;
+    if (renderer->atlas_.Bake(fontData, 40.0f, 512, 256, bakeError)) {
+        renderer->atlasTexture_.Upload(renderer->atlas_.Pixels());
+    } else {
+        warning = "text labels are not drawn: " + bakeError;
+    }
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    renderer->state_ = StateCache{};
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDepthMask(GL_TRUE);
+    return renderer;
+}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::UseProgram(const Program& program, const FrameView& view) {
+    if (state_.program == &program) {
+        return;
+    }
+    glUseProgram(program.program.Id());
+    state_.program = &program;
+    glUniform1i(program.texture, 0);
+    // Light uniforms are per frame, but cheap enough to send at each program switch.
+    const Vec3 d = view.lighting.direction;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const Vec3 toLight = length > 0.0f ? d / -length : Vec3(0.0f, 0.0f, -1.0f);
+    glUniform3f(program.toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(program.lightColor, view.lighting.color.r, view.lighting.color.g,
+                view.lighting.color.b);
+    glUniform1f(program.ambient, view.lighting.ambient);
+}
+
+void GlRenderer::SetBlend(BlendFactor src, BlendFactor dst) {
+    const bool blend = !(src == BlendFactor::One && dst == BlendFactor::Zero);
+    if (blend != state_.blend) {
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        state_.blend = blend;
+    }
+    const GLenum s = ToGl(src);
+    const GLenum d = ToGl(dst);
+    if (blend && (s != state_.src || d != state_.dst)) {
+        glBlendFunc(s, d);
+        state_.src = s;
+        state_.dst = d;
+    }
+}
+
+void GlRenderer::SetDepthWrite(bool write) {
+    if (write != state_.depthWrite) {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        state_.depthWrite = write;
+    }
+}
+
+void GlRenderer::BindTexture(GLuint id) {
+    if (id != state_.texture) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        state_.texture = id;
+    }
+}
+
+const GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
+    auto [it, inserted] = meshes_.try_emplace(mesh.id);
+    MeshEntry& entry = it->second;
+    if (inserted || entry.version != mesh.version) {
+        entry.valid = mesh.IsValid();
+        if (entry.valid) {
+            entry.gpu.Upload(mesh);
+            ++stats_.uploads;
+        }
+        entry.version = mesh.version;
+    }
+    entry.lastUsed = frame_;
+    return entry.valid ? &entry.gpu : nullptr;
+}
+
+GLuint GlRenderer::TextureFor(const Texture* texture) {
+    if (texture == nullptr) {
+        return white_.Id();
+    }
+    auto [it, inserted] = textures_.try_emplace(texture->id);
+    TextureEntry& entry = it->second;
+    if (inserted || entry.version != texture->version) {
+        // Uploading binds the texture; the cache must not believe another one is bound.
+        entry.gpu.Upload(*texture);
+        state_.texture = entry.gpu.Id();
+        entry.version = texture->version;
+        ++stats_.uploads;
+    }
+    entry.lastUsed = frame_;
+    return entry.gpu.Id();
+}
+
+const GpuMesh* GlRenderer::TextFor(const TextLabel& label) {
+    auto [it, inserted] = texts_.try_emplace(&label);
+    TextEntry& entry = it->second;
+    if (inserted || entry.text != label.Text() || entry.height != label.Height() ||
+        entry.align != label.Align()) {
+        entry.text.assign(label.Text());
+        entry.height = label.Height();
+        entry.align = label.Align();
+        textScratch_.positions.clear();
+        textScratch_.normals.clear();
+        textScratch_.uvs.clear();
+        textScratch_.indices.clear();
+        atlas_.AppendLine(entry.text, entry.height, entry.align, textScratch_);
+        entry.gpu.Upload(textScratch_, GL_DYNAMIC_DRAW);
+        ++stats_.uploads;
+    }
+    entry.lastUsed = frame_;
+    return &entry.gpu;
+}
+
+void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
+    const Material& material = *item.material;
+    const GpuMesh* gpu = MeshFor(*item.mesh);
+    if (gpu == nullptr || gpu->IndexCount() == 0) {
+        return;
+    }
+    const Program& program = material.Shader() == ShaderKind::Lit ? lit_ : unlit_;
+    UseProgram(program, view);
+    SetBlend(material.SrcBlend(), material.DstBlend());
+    SetDepthWrite(material.ZWrite());
+    const GLuint texture = TextureFor(material.MainTexture());
+    glActiveTexture(GL_TEXTURE0);
+    BindTexture(texture);
+
+    const Mat4 mvp = view.viewProjection * item.world;
+    glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.m);
+    if (program.normalMatrix >= 0) {
+        float normalMatrix[9];
+        NormalMatrixOf(item.world, normalMatrix);
+        glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix);
+    }
+    const Rgba c = material.Color();
+    glUniform4f(program.color, c.r, c.g, c.b, c.a);
+    const Vec2 scale = material.MainTextureScale();
+    const Vec2 offset = material.MainTextureOffset();
+    glUniform2f(program.texScale, scale.x, scale.y);
+    glUniform2f(program.texOffset, offset.x, offset.y);
+    const std::uint32_t keywords = material.KeywordBits();
+    glUniform1f(program.alphaCutoff,
+                (keywords & Material::kAlphaTestBit) != 0 ? kAlphaTestCutoff : kNoCutoff);
+    glUniform1f(program.premultiply,
+                (keywords & Material::kAlphaPremultiplyBit) != 0 ? 1.0f : 0.0f);
+
+    gpu->Bind();
+    gpu->Draw();
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
+    if (!atlas_.IsBaked()) {
+        return;
+    }
+    const TextLabel& label = *item.text;
+    const GpuMesh* gpu = TextFor(label);
+    if (gpu->IndexCount() == 0) {
+        return;
+    }
+    UseProgram(unlit_, view);
+    SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+    SetDepthWrite(false);
+    glActiveTexture(GL_TEXTURE0);
+    BindTexture(atlasTexture_.Id());
+    const Mat4 mvp = view.viewProjection * item.world;
+    glUniformMatrix4fv(unlit_.mvp, 1, GL_FALSE, mvp.m);
+    const Rgba c = label.Color();
+    glUniform4f(unlit_.color, c.r, c.g, c.b, c.a);
+    glUniform2f(unlit_.texScale, 1.0f, 1.0f);
+    glUniform2f(unlit_.texOffset, 0.0f, 0.0f);
+    glUniform1f(unlit_.alphaCutoff, kNoCutoff);
+    glUniform1f(unlit_.premultiply, 0.0f);
+    gpu->Bind();
+    gpu->Draw();
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::Render(const DrawList& list, const FrameView& view) {
+    ++frame_;
+    stats_ = FrameStats{};
+    glViewport(0, 0, view.width, view.height);
+    // Clearing depth obeys the depth mask: it must be on.
+    SetDepthWrite(true);
+    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    // Another user of the context (a web page's own drawing, a debugger) may have changed the
+    // program between frames.
+    state_.program = nullptr;
+
+    for (const DrawItem& item : list.Items()) {
+        if (item.kind == DrawKind::Mesh) {
+            DrawMesh(item, view);
+        } else {
+            DrawText(item, view);
+        }
+    }
+    if (frame_ % kEvictAfterFrames == 0) {
+        Evict();
+    }
+}
+
+void GlRenderer::Evict() {
+    const std::int64_t oldest = frame_ - kEvictAfterFrames;
+    std::erase_if(meshes_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
+    std::erase_if(textures_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
+    std::erase_if(texts_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
+    // A freed texture may have been the bound one; its id can be reused by the next upload.
+    state_.texture = 0;
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(topDown.data() + static_cast<std::size_t>(y) * rowBytes,
+                    bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * rowBytes,
+                    rowBytes);
+    }
+    return topDown;
+}
+
+}  // namespace tessfall::engine

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/gl/GlProgram.h"
+#include "engine/gl/GlTexture.h"
+#include "engine/gl/GlyphAtlas.h"
+#include "engine/gl/GpuMesh.h"
+#include "engine/scene/RenderDevice.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tessfall::engine {
+
+// The one renderer of desktop and web: draws a frame's sorted DrawList with OpenGL ES 2.0 /
+// WebGL 1 (subset in GlApi.h). Per item it honours the material exactly as the render-mode
+// switch leaves it: "_SrcBlend"/"_DstBlend" as the blend function (One/Zero switches blending
+// off), "_ZWrite" as the depth mask, "_ALPHATEST_ON" as an alpha cut-off of 0.5,
+// "_ALPHAPREMULTIPLY_ON" as colour × alpha; the list's order (opaque by queue, then transparent
+// back to front) is the drawing order. Depth test LEQUAL, no face culling (tiles are seen from
+// one side only). Text labels are drawn unlit from the glyph atlas with alpha blending and no
+// depth write.
+//
+// Meshes, textures and text layouts are uploaded on first use and again when their version
+// (or text) changes; entries unused for kEvictAfterFrames frames are freed. Once warm a frame
+// allocates nothing. Needs its GL context current for its whole life.
+class GlRenderer final : public RenderDevice {
+  public:
+    static constexpr std::int64_t kEvictAfterFrames = 600;
+
+    struct FrameStats {
+        int drawCalls = 0;
+        int uploads = 0;  // meshes, textures and text layouts sent to GL this frame
+    };
+
+    // Compiles the shaders and bakes the glyph atlas. Null, with the reason in `error`, when a
+    // shader does not build. Without usable font data labels are not drawn and `warning` says
+    // why; everything else works.
+    static std::unique_ptr<GlRenderer> Create(const std::vector<std::uint8_t>& fontData,
+                                              std::string& error, std::string& warning);
+
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+    ~GlRenderer() override;
+
+    void Render(const DrawList& list, const FrameView& view) override;
+
+    const FrameStats& LastFrameStats() const { return stats_; }
+    const GlyphAtlas& Atlas() const { return atlas_; }
+
+    // The framebuffer's pixels, RGBA, top row first (as image files store them).
+    static std::vector<std::uint8_t> ReadPixels(int width, int height);
+
+  private:
+    struct Program {
+        GlProgram program;
+        GLint mvp = -1, normalMatrix = -1, color = -1, texture = -1, texScale = -1, texOffset = -1,
+              toLight = -1, lightColor = -1, ambient = -1, alphaCutoff = -1, premultiply = -1;
+    };
+    struct MeshEntry {
+        GpuMesh gpu;
+        std::uint32_t version = 0;
+        bool valid = false;
+        std::int64_t lastUsed = 0;
+    };
+    struct TextureEntry {
+        GlTexture gpu;
+        std::uint32_t version = 0;
+        std::int64_t lastUsed = 0;
+    };
+    struct TextEntry {
+        GpuMesh gpu;
+        std::string text;
+        float height = 0.0f;
+        TextAlign align = TextAlign::Left;
+        std::int64_t lastUsed = 0;
+    };
+    // The GL state last set, so unchanged state is not sent again.
+    struct StateCache {
+        const Program* program = nullptr;
+        GLuint texture = 0;
+        bool blend = false;
+        GLenum src = GL_ONE, dst = GL_ZERO;
+        bool depthWrite = true;
+    };
+
+    GlRenderer() = default;
+    static bool BuildProgram(Program& out, const char* vertex, const char* fragment,
+                             std::string& error);
+
+    void UseProgram(const Program& program, const FrameView& view);
+    void SetBlend(BlendFactor src, BlendFactor dst);
+    void SetDepthWrite(bool write);
+    void BindTexture(GLuint id);
+    const GpuMesh* MeshFor(const Mesh& mesh);
+    GLuint TextureFor(const Texture* texture);
+    const GpuMesh* TextFor(const TextLabel& label);
+    void DrawMesh(const DrawItem& item, const FrameView& view);
+    void DrawText(const DrawItem& item, const FrameView& view);
+    void Evict();
+
+    Program lit_;
+    Program unlit_;
+    GlTexture white_;
+    GlyphAtlas atlas_;
+    GlTexture atlasTexture_;
+    std::unordered_map<std::uint64_t, MeshEntry> meshes_;
+    std::unordered_map<std::uint64_t, TextureEntry> textures_;
+    std::unordered_map<const TextLabel*, TextEntry> texts_;
+    Mesh textScratch_;
+    StateCache state_;
+    FrameStats stats_;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace tessfall::engine
