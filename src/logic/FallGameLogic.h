@@ -1,0 +1,203 @@
+#pragma once
+
+#include "core/Vec2.h"
+#include "logic/FallGameScore.h"
+#include "logic/LogSink.h"
+#include "logic/ShapeRandom.h"
+#include "tess/Tess.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessfall {
+
+// The whole state and the rules of one game, with no dependence on the engine: the well, the
+// fixed blocks, the shape catalogue, the queue, the falling shape and its ghost, the score and
+// the game-over flag. The view makes one per game and calls step() once per frame; after a game
+// over it may call Resurect() to continue.
+//
+// Units: logic units are the tessellation's real coordinates (x right, y up, the well's floor at
+// the bottom); all arithmetic is 32-bit float. A level is one horizontal line of tile centres of
+// the well; a cell row is patternLevelCount levels.
+//
+// Identity: the tessellation is the shared built-in one. Records handed out (StepOutput and what
+// it points to, the queue items) are shared read-only with the reader. A copy of a game is a
+// deep, independent game with the same state, draws continuing the same sequence (a copied
+// RandomSource shares whatever state its callable refers to) and the same sinks.
+class FallGameLogic {
+  public:
+    using Tess = tessfall::Tess;
+    using TileGroup = Tess::TileGroup;
+    using IntCoordGroup = Tess::IntCoordGroup;
+    using IntCoordGroupList = Tess::IntCoordGroupList;
+    using PlaygroundMapping = Tess::PlaygroundMapping;
+
+    // Marks a destroyed block in RowElimination::fallenBlocksBeforeDrop; never in fallenBlocks.
+    static constexpr std::int32_t DELETED_BLOCK_CODE = 10000;
+
+    // One frame's request from the view. The step consumes rotationRequest and moveRequest.
+    struct StepInput {
+        int rotationRequest = 0;   // 0, or ±1 symmetry steps (counter-clockwise positive)
+        float moveRequest = 0.0f;  // sideways displacement, logic units, negative = left
+        float fall = 0.0f;  // how far to sink this frame, logic units; > 4000 asks for a drop
+        bool disableBigFall = false;  // set when a drop was used up without landing
+
+        bool IsBigFall() const { return fall > 4000.0f && !disableBigFall; }
+    };
+
+    // The rows destroyed by one landing, for the view's animation.
+    struct RowElimination {
+        std::shared_ptr<IntCoordGroup> destroyedCoords;
+        // fallenBlocks before the blocks above fell, destroyed tiles set to DELETED_BLOCK_CODE.
+        std::vector<std::int32_t> fallenBlocksBeforeDrop;
+        // Per mapping index: how many cells the block that was there before the drop falls.
+        std::vector<std::int32_t> fallHeight;
+        std::int32_t maxFallHeight = 0;
+    };
+
+    // What one step did. Everything is zero / false / null unless set.
+    struct StepOutput {
+        // The falling shape changed: a new one entered, or the shape was fixed and none
+        // followed (game over); newShape is then null.
+        bool newShapeCreated = false;
+        std::shared_ptr<const IntCoordGroup> newShape;  // lattice tiles at the entry position
+        int newShapeId = 0;
+        float rotationDelta = 0.0f;  // radians applied this step; 0 when none or refused
+        Vec2 shapePosition;          // never below ghostPosition
+        Vec2 ghostPosition;
+        bool gameOver = false;  // when set, nothing else here is meaningful
+        std::shared_ptr<const RowElimination> rowElimination;
+        // Mapping indices of a shape that landed by a drop, where the view raises dust.
+        std::optional<std::vector<int>> dustPositions;
+    };
+
+    // A coming shape: the catalogue's own group (never modified through the item) and a tile
+    // group made from it, centred on the origin.
+    struct QueueShapeItem {
+        QueueShapeItem(FallGameLogic* gameLogic, int shapeId);
+
+        FallGameLogic* gameLogic;
+        int shapeId;
+        std::shared_ptr<IntCoordGroup> coordGroup;
+        std::shared_ptr<TileGroup> tileGroup;
+    };
+
+    // The falling shape: a continuous target for its centre and the lattice position it snaps
+    // to. After UpdateCenter, shapeIntCoord is the snapped form of the shape at the target and
+    // shapeTile exactly its tile group; the fall moves shapeTile alone. Copies are deep.
+    struct TilePosition {
+        explicit TilePosition(FallGameLogic* logic) : logic(logic) {}
+        TilePosition(const TilePosition& position);
+        TilePosition& operator=(const TilePosition& position);
+        TilePosition(TilePosition&&) noexcept = default;
+        TilePosition& operator=(TilePosition&&) noexcept = default;
+
+        // Centres shapeTile on newCenter, snaps it, and rebuilds shapeTile from the snap.
+        void UpdateCenter(Vec2 newCenter);
+        void UpdateCenterToTarget() { UpdateCenter({targetX, targetY}); }
+        bool CheckCollision() const;
+        // The test with shapeIntCoord moved by (moveX, moveY) cells; it is moved back.
+        bool CheckCollision(int moveX, int moveY);
+
+        FallGameLogic* logic;
+        float targetX = 0.0f;
+        float targetY = 0.0f;
+        std::shared_ptr<TileGroup> shapeTile;          // null while no shape is falling
+        std::shared_ptr<IntCoordGroup> shapeIntCoord;  // null while no shape is falling
+    };
+
+    // A new game on Tri1 or Hexa2, its shapes drawn from a generator seeded by the clock, a
+    // given seed, or a given source. Other types throw std::invalid_argument.
+    explicit FallGameLogic(Tess::TessTypes type, LogSink log = {});
+    FallGameLogic(Tess::TessTypes type, std::uint32_t seed, LogSink log = {});
+    FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink log = {});
+    FallGameLogic(const FallGameLogic& other);
+    FallGameLogic& operator=(const FallGameLogic&) = delete;
+
+    const Tess* tess() const { return p_tess; }
+    int ShapeCount() const { return shapeRepository->Count(); }
+    float HorizontalStep() const { return horizontalStep; }
+
+    // Advances the game by one frame. Consumes input.rotationRequest and input.moveRequest and
+    // may set input.disableBigFall. A negative or NaN fall counts as 0 and a non-finite
+    // moveRequest as none.
+    StepOutput step(StepInput& input);
+    // Continues after a game over: the stack is lowered by about half the height below the
+    // water mark and a new shape enters at the next step. Queue and score are kept.
+    void Resurect();
+
+    // Replaces the trace sink of the rules and of their score.
+    void SetLogSink(LogSink log);
+
+    // Read-only views of the rest of the state, for tools and tests.
+    const TilePosition& GetTilePosition() const { return tilePosition; }
+    const std::shared_ptr<TileGroup>& GetGhostTile() const { return ghostTile; }
+    int GetShapeId() const { return shapeId; }
+    bool IsGameOver() const { return gameOver; }
+    const IntCoordGroupList& GetShapeRepository() const { return *shapeRepository; }
+    const IntCoordGroupList& GetRowEliminationRows() const { return *rowEliminationRows; }
+    const std::array<int, 10>& GetShapeIdHistory() const { return shapeIdHistory; }
+    int GetPatternLevelCount() const { return patternLevelCount; }
+    int GetPatternColumnCount() const { return patternColumnCount; }
+
+    PlaygroundMapping playgroundMapping;
+    // One entry per mapping index: -1 empty, otherwise the id of the shape that left the block.
+    std::vector<std::int32_t> fallenBlocks;
+    FallGameScore score;
+    std::vector<std::shared_ptr<QueueShapeItem>> shapeQueue;  // coming shapes, next first
+    float gameOverWaterMark = 0.0f;  // a landed block whose centre is above it ends the game
+
+    // Called with the landing group of every landing, before its blocks are written; lets a
+    // tool or test watch landings. Empty by default.
+    std::function<void(const FallGameLogic&, const IntCoordGroup&)> landingObserver;
+
+  private:
+    friend struct FallGameLogicTestAccess;
+
+    std::shared_ptr<QueueShapeItem> GenerateNewShape();
+    std::shared_ptr<QueueShapeItem> GetShapeFromQueue();
+    void ApplyInputRotation(StepInput& input, StepOutput& output);
+    void ApplyInputSideMovement(StepInput& input, StepOutput& output);
+    std::shared_ptr<IntCoordGroup> MoveDown(float fallLength, bool keepOldState, StepInput* input);
+    std::shared_ptr<const RowElimination> DeleteOldShape(
+        const std::shared_ptr<IntCoordGroup>& collisionShape, StepInput& stepInput,
+        StepOutput& stepOutput);
+
+    bool CheckCollision(const IntCoordGroup& shape) const;
+    bool CheckCollision(IntCoordGroup& shape, int moveX, int moveY) const;
+    // The ghost: where the shape comes to rest straight below, the shape left where it is.
+    void UpdateGhost();
+    // The UP and DOWN adjustments of a free shape; `place` re-places it after each change.
+    struct FirstLook;
+    FirstLook TakeFirstLook(const TilePosition& saved);
+    template <class Place>
+    void AdjustToRestingOrCovered(float drift, std::string* trace, Place place);
+    bool Tracing() const { return static_cast<bool>(log); }
+    void Log(const std::string& line) const;
+
+    const Tess* p_tess;
+    // The catalogue and the well's levels never change after construction; copies of a game
+    // share them.
+    std::shared_ptr<IntCoordGroupList> shapeRepository;
+    int shapeQueueSize = 3;
+    TilePosition tilePosition;
+    std::shared_ptr<TileGroup> ghostTile;
+    int shapeId = 0;
+    std::array<int, 10> shapeIdHistory{};  // newest first; -1 = none yet
+    bool gameOver = false;
+    std::shared_ptr<const IntCoordGroupList> rowEliminationRows;  // levels, lowest first
+    // Mapping indices of each level's tiles, in the level's order.
+    std::shared_ptr<const std::vector<std::vector<int>>> rowIndices;
+    int patternLevelCount = 0;    // levels per cell height
+    int patternColumnCount = 0;   // distinct tile-centre x positions per cell width
+    float horizontalStep = 0.0f;  // one column: cell width / patternColumnCount
+    RandomSource rnd;
+    LogSink log;
+};
+
+}  // namespace tessfall
