@@ -1,8 +1,8 @@
 #include "engine/scene/DrawList.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace tessfall::engine {
 
@@ -13,7 +13,9 @@ std::uint32_t OrderedBits(float v) {
     if (std::isnan(v)) {
         v = 0.0f;
     }
-    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
+    // memcpy rather than std::bit_cast, which the web toolchain's libc++ 13 lacks.
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
     return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
 }
 
