@@ -3,9 +3,12 @@
 
 #include <emscripten/emscripten.h>
 
+// JavaScript inside EM_JS is kept as written: the formatter would split its operators.
+// clang-format off
 // UTF8ToString stops at the given byte count, so lines need no terminating zero.
 EM_JS(void, tessfall_console_log, (const char* text, int length),
       { console.log(UTF8ToString(text, length)); });
+// clang-format on
 
 namespace tessfall::engine::web {
 

@@ -11,6 +11,8 @@
 #include <array>
 #include <utility>
 
+// JavaScript inside EM_JS is kept as written: the formatter would split its operators.
+// clang-format off
 // Copies the stored text (truncated to outSize - 1 bytes) into out; returns its full length in
 // UTF-8 bytes, -1 when the key is absent, -2 when localStorage cannot be used at all.
 EM_JS(int, tessfall_storage_get, (const char* key, char* out, int outSize), {
@@ -20,7 +22,7 @@ EM_JS(int, tessfall_storage_get, (const char* key, char* out, int outSize), {
     } catch (e) {
         return -2;
     }
-    if (value == = null)
+    if (value === null)
         return -1;
     stringToUTF8(value, out, outSize);
     return lengthBytesUTF8(value);
@@ -37,6 +39,7 @@ EM_JS(int, tessfall_storage_set, (const char* key, const char* value, char* why,
         return 1;
     }
 });
+// clang-format on
 
 namespace tessfall::engine::web {
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+// JavaScript inside EM_JS is kept as written: the formatter would split its operators.
+// clang-format off
 // The canvas's box in CSS pixels and devicePixelRatio: out[0..4] = left, top, width, height,
 // ratio. 0 when the page has no element for the selector.
 EM_JS(int, tessfall_read_canvas_box, (const char* selector, double* out), {
@@ -51,6 +53,7 @@ EM_JS(void, tessfall_shell_fail,
           if (shell && shell.fail)
               shell.fail(UTF8ToString(title, titleLength), UTF8ToString(text, textLength));
       });
+// clang-format on
 
 namespace tessfall::engine::web {
 
