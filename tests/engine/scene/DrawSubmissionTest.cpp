@@ -65,6 +65,20 @@ TEST_F(DrawSubmissionTest, RenderQueuesOrderBeforeDepth) {
     EXPECT_EQ(loop.LastDrawList().OpaqueCount(), 2);
 }
 
+TEST_F(DrawSubmissionTest, EqualDepthsKeepTheWalkOrderInBothPasses) {
+    std::vector<const SceneObject*> walk;
+    for (int i = 0; i < 40; ++i) {
+        walk.push_back(&Tile("t", 0, i % 2 == 1));
+    }
+    Frames(1);
+    const auto& items = loop.LastDrawList().Items();
+    ASSERT_EQ(items.size(), 40u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::size_t expected = i < 20 ? 2 * i : 2 * (i - 20) + 1;
+        EXPECT_EQ(items[i].material, &walk[expected]->GetRenderer()->GetMaterial()) << i;
+    }
+}
+
 TEST_F(DrawSubmissionTest, HiddenThingsAreNotSubmitted) {
     Tile("shown", 0);
     Tile("rendererOff", 1).GetRenderer()->SetEnabled(false);

@@ -1,0 +1,66 @@
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/scene/FrameLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace tessfall::engine {
+namespace {
+
+TEST(HeadlessBackendTest, PreferencesAreReadAtOnceButPersistOnlyWhenSaved) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    PreferenceStore& prefs = loop.GetPreferences();
+    EXPECT_EQ(prefs.GetInt("bestScore", 0), 0);
+    EXPECT_EQ(prefs.GetInt("bestScore", -7), -7);
+    prefs.SetInt("bestScore", 250);
+    EXPECT_EQ(prefs.GetInt("bestScore", 0), 250);
+    EXPECT_FALSE(backend.Preferences().SavedInt("bestScore").has_value());
+    EXPECT_EQ(backend.Preferences().SaveCount(), 0);
+    prefs.Save();
+    prefs.SetInt("bestScore", 300);
+    EXPECT_EQ(backend.Preferences().SavedInt("bestScore"), 250);
+    EXPECT_EQ(backend.Preferences().SaveCount(), 1);
+    backend.Preferences().Reset();
+    EXPECT_EQ(prefs.GetInt("bestScore", 0), 0);
+}
+
+TEST(HeadlessBackendTest, TheLogKeepsEveryLineInOrder) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    loop.GetLog().Write("eliminating");
+    loop.GetLog().Write("AAAA:");
+    loop.GetLog().Write("eliminating");
+    EXPECT_EQ(backend.Log().Lines().size(), 3u);
+    EXPECT_EQ(backend.Log().Lines()[1], "AAAA:");
+    EXPECT_EQ(backend.Log().Count("eliminating"), 2);
+    EXPECT_EQ(backend.Log().Count("elim"), 0);
+    EXPECT_EQ(backend.Log().CountContaining("elim"), 2);
+}
+
+TEST(HeadlessBackendTest, RunStopsAtTheFrameLimitAndTheClockAdvancesByTheStep) {
+    HeadlessBackend backend;
+    backend.SetFrameStep(0.25);
+    backend.SetFrameLimit(8);
+    FrameLoop loop(backend);
+    loop.Run();
+    EXPECT_EQ(backend.Renderer().FramesRendered(), 8);
+    EXPECT_DOUBLE_EQ(backend.NowSeconds(), 2.0);
+    EXPECT_FLOAT_EQ(loop.DeltaTime(), 0.25f);
+}
+
+TEST(HeadlessBackendTest, ScriptedEventsApplyInOrderAtTheNextFrame) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    backend.PressPointer({10, 20});
+    backend.MovePointer({30, 40});
+    EXPECT_FALSE(loop.GetInput().IsPointerHeld());  // nothing before the frame runs
+    loop.RunFrame();
+    EXPECT_TRUE(loop.GetInput().IsPointerPressed());
+    EXPECT_EQ(loop.GetInput().PointerPosition(), Vec2(30, 40));
+    loop.RunFrame();
+    EXPECT_FALSE(loop.GetInput().IsPointerPressed());
+    EXPECT_TRUE(loop.GetInput().IsPointerHeld());
+}
+
+}  // namespace
+}  // namespace tessfall::engine
