@@ -23,8 +23,9 @@ namespace tessfall {
 //      world point, nearest the camera (smallest world z; on a tie the collider added last);
 //   4. the update walk: objects depth first, parents before children, roots and siblings in
 //      their order; on each object its components in the order they were added. The walk's
-//      list is fixed when it starts: objects and components made or moved during it are walked
-//      from the next frame on, and an object deactivated during it is skipped if not yet reached;
+//      list is fixed when it starts: objects and components made during it are walked from the
+//      next frame on, an object moved during it keeps its place in this frame's walk, and one
+//      deactivated during it is skipped if not yet reached;
 //   5. drawing of every renderer and text label active at that point.
 //
 // The advertising package is not reached through here: it has its own interface in platform/.

@@ -1,3 +1,6 @@
+// Headless backend: a debug log kept in memory, optionally echoed to standard error.
+// Depends on the standard library only.
+
 #include "engine/headless/CapturedLog.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Headless backend: scripted clock and input applied at each event pump; no window or GPU.
+// Depends on engine/scene only.
+
 #include "engine/headless/HeadlessBackend.h"
 
 namespace tessfall::engine {

@@ -1,3 +1,6 @@
+// Headless backend: preferences in memory, with a saved snapshot standing for the disk.
+// Depends on the standard library only.
+
 #include "engine/headless/MemoryPreferenceStore.h"
 
 namespace tessfall::engine {

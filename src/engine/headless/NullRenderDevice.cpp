@@ -1,3 +1,6 @@
+// Headless backend: a renderer that draws nothing and checks the draw list's order.
+// Depends on engine/scene only.
+
 #include "engine/headless/NullRenderDevice.h"
 
 namespace tessfall::engine {
