@@ -1,0 +1,15 @@
+#include "engine/web/EmbeddedFont.h"
+
+#include <cstddef>
+
+namespace tessfall::engine::web {
+
+// Generated at build time (EmbedBytes.cmake) from the subset font.
+extern const unsigned char kFontBytes[];
+extern const std::size_t kFontBytesSize;
+
+std::vector<std::uint8_t> EmbeddedFont() {
+    return std::vector<std::uint8_t>(kFontBytes, kFontBytes + kFontBytesSize);
+}
+
+}  // namespace tessfall::engine::web
