@@ -1,0 +1,165 @@
+#include "sim/Bots.h"
+#include "sim/Play.h"
+#include "sim/ShapeDraws.h"
+#include "sim/StepJson.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessfall::sim {
+namespace {
+
+struct RoundTripCase {
+    const char* name;
+    Tess::TessTypes tess;
+    BotKind bot;
+    std::uint32_t seed;
+    std::int64_t maxFrames;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordAndReplay : public ::testing::TestWithParam<RoundTripCase> {};
+
+// A played game, written as a script and read back, replays to the very same step lines.
+TEST_P(RecordAndReplay, ReplayPrintsTheLinesOfThePlayedGame) {
+    const RoundTripCase& c = GetParam();
+    PlayOptions options;
+    options.tess = c.tess;
+    options.bot = c.bot;
+    options.seed = c.seed;
+    options.maxFrames = c.maxFrames;
+    options.continues = 1;
+
+    std::vector<std::string> played;
+    Script record;
+    const GameStats stats = PlayGame(
+        options, 0, &record,
+        [&](std::int64_t frame, const FallGameLogic& game, const FallGameLogic::StepOutput& out,
+            const FallGameLogic::StepInput& in) {
+            played.push_back(StepLine(frame, game, out, in));
+        },
+        nullptr);
+    ASSERT_EQ(static_cast<std::int64_t>(played.size()), stats.frames);
+    ASSERT_EQ(record.frames.size(), played.size());
+    EXPECT_GT(stats.shapes, 0);
+
+    std::ostringstream text;
+    WriteScript(text, record);
+    const Script script = ParseScript(text.str());
+    ASSERT_EQ(script, record);
+
+    std::vector<std::string> replayed;
+    ReplayScript(script,
+                 [&](std::int64_t frame, const FallGameLogic& game,
+                     const FallGameLogic::StepOutput& out, const FallGameLogic::StepInput& in) {
+                     replayed.push_back(StepLine(frame, game, out, in));
+                 });
+    ASSERT_EQ(replayed.size(), played.size());
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        ASSERT_EQ(replayed[i], played[i]) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, RecordAndReplay,
+    ::testing::Values(
+        // Random play to its end: a game over, the continue, and the second game over.
+        RoundTripCase{"Tri1Random", Tess::TessTypes::Tri1, BotKind::Random, 3, 20000},
+        RoundTripCase{"Hexa2Random", Tess::TessTypes::Hexa2, BotKind::Random, 4, 20000},
+        RoundTripCase{"Tri1Greedy", Tess::TessTypes::Tri1, BotKind::Greedy, 5, 300},
+        RoundTripCase{"Hexa2Greedy", Tess::TessTypes::Hexa2, BotKind::Greedy, 6, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordAndReplay, RandomGameToItsEndRecordsItsContinue) {
+    PlayOptions options;
+    options.tess = Tess::TessTypes::Tri1;
+    options.bot = BotKind::Random;
+    options.seed = 3;
+    options.maxFrames = 20000;
+    Script record;
+    const GameStats stats = PlayGame(options, 0, &record, {}, nullptr);
+    ASSERT_TRUE(stats.gameOver);
+    EXPECT_EQ(stats.continuesUsed, 1);
+    int continues = 0;
+    for (const auto& f : record.frames) {
+        continues += f.resurect ? 1 : 0;
+    }
+    EXPECT_EQ(continues, 1);
+}
+
+struct GreedyCase {
+    const char* name;
+    Tess::TessTypes tess;
+};
+
+void PrintTo(const GreedyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GreedyBotPlay : public ::testing::TestWithParam<GreedyCase> {};
+
+// A seeded greedy game clears rows and climbs game levels well before it could end: the first
+// game levels need 3 and then 5 more rows.
+TEST_P(GreedyBotPlay, ClearsRowsAndRisesLevels) {
+    PlayOptions options;
+    options.tess = GetParam().tess;
+    options.bot = BotKind::Greedy;
+    options.seed = 11;
+    options.maxFrames = 600;
+    options.continues = 0;
+    const GameStats stats = PlayGame(options, 0, nullptr, {}, nullptr);
+    EXPECT_FALSE(stats.gameOver) << "the bot lost within " << stats.frames << " frames";
+    EXPECT_GT(stats.rows, 8);
+    EXPECT_GE(stats.level_0, 2);
+    EXPECT_EQ(stats.divergences, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wells, GreedyBotPlay,
+                         ::testing::Values(GreedyCase{"Tri1", Tess::TessTypes::Tri1},
+                                           GreedyCase{"Hexa2", Tess::TessTypes::Hexa2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bot's trials on copies of the game must not take draws from the real game: a greedy game
+// draws exactly the seeded generator's sequence.
+TEST(GreedyBotPlay, TrialsLeaveTheShapeDrawsAlone) {
+    PlayOptions options;
+    options.tess = Tess::TessTypes::Hexa2;
+    options.bot = BotKind::Greedy;
+    options.seed = 21;
+    options.maxFrames = 150;
+    Script record;
+    const GameStats stats = PlayGame(options, 0, &record, {}, nullptr);
+    ASSERT_GT(stats.shapes, 5);
+    ShapeRandom generator(options.seed);
+    const int count = FallGameLogic(options.tess, 1u).ShapeCount();
+    for (std::size_t i = 0; i < record.shapes.size(); ++i) {
+        ASSERT_EQ(record.shapes[i], generator.Next(count)) << "draw " << i;
+    }
+}
+
+TEST(ShapeDraws, ScriptedValuesComeFirstThenTheSeededGenerator) {
+    ShapeDraws draws(9, {4, 0, 2});
+    auto source = draws.Source();
+    ShapeRandom generator(9);
+    EXPECT_EQ(source(5), 4);
+    auto copy = source;  // copies share the draws, as copies of a game do
+    EXPECT_EQ(copy(5), 0);
+    draws.SetFrozen(true);
+    EXPECT_EQ(source(5), 0);
+    draws.SetFrozen(false);
+    EXPECT_EQ(source(5), 2);
+    EXPECT_EQ(source(5), generator.Next(5));
+    EXPECT_EQ(source(5), generator.Next(5));
+    ASSERT_EQ(draws.Drawn().size(), 5u);
+    EXPECT_EQ(draws.Drawn()[2], 2);
+}
+
+}  // namespace
+}  // namespace tessfall::sim
