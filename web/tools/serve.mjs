@@ -3,7 +3,8 @@
 //   node web/tools/serve.mjs [--port N] --root DIR [--root DIR ...]
 //
 // A request is looked up in each root in turn, so the hand-written page shell (web/) and the
-// build output (build/web-release/web/) are served side by side without a staging copy. Port 0
+// build output (build/web-release/web/) are served side by side without a staging copy. Only
+// files directly inside a root are served. Port 0
 // picks a free port. The address is printed once the server has answered a request of its own.
 import fs from "node:fs";
 import http from "node:http";
@@ -26,8 +27,9 @@ const MIME_TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
-// The file under one of the roots that answers urlPath, or null. Paths that climb out of a
-// root (.., encoded or not) resolve to null.
+// The file that answers urlPath, or null. A site is flat: only files directly inside a root
+// are served, so nothing of web/'s tests, tools or node_modules, and no path that climbs out
+// (.., encoded or not), is ever reachable.
 function resolveFile(roots, urlPath) {
   let decoded;
   try {
@@ -35,11 +37,10 @@ function resolveFile(roots, urlPath) {
   } catch {
     return null;
   }
-  if (decoded.includes("\0")) return null;
-  const relative = decoded === "/" || decoded === "" ? "index.html" : decoded.replace(/^\/+/, "");
+  const name = decoded === "/" || decoded === "" ? "index.html" : decoded.replace(/^\//, "");
+  if (!/^[A-Za-z0-9][A-Za-z0-9._-]*$/.test(name) || name.includes("..")) return null;
   for (const root of roots) {
-    const full = path.resolve(root, relative);
-    if (full !== root && !full.startsWith(root + path.sep)) continue;
+    const full = path.join(root, name);
     try {
       if (fs.statSync(full).isFile()) return full;
     } catch {

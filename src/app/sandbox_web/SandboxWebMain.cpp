@@ -2,8 +2,10 @@
 // sandbox.html with tessfall-sandbox.js + .wasm. Page parameters:
 //   ?tiles=N   adds a field of N turning tiles behind the scene, a load for frame times.
 // For automatic checks it publishes window.tessfallSandbox: the colour probes and the press
-// box in CSS pixels of the page, and the text of the release counter. It also counts its runs
-// in the preference store ("sandboxRuns"), so a reload shows whether the store kept the value.
+// box in CSS pixels of the page, the text of the release counter, and the engine's input state
+// (finger count, primary button, pointer in CSS pixels, held keys as Key values). It also counts
+// its runs in the preference store ("sandboxRuns"), so a reload shows whether the store kept the
+// value.
 
 #include "app/sandbox/SandboxScene.h"
 #include "app/sandbox_web/TileField.h"
@@ -111,7 +113,24 @@ class PublishForChecks final : public Component {
             // The counter's text is plain ASCII without quotes or backslashes.
             json += ",\"releases\":\"" + count->GetTextLabel()->Text() + "\"";
         }
-        json += "}";
+        // What the engine's input state holds now: finger count, primary button, held keys.
+        const Input& input = engine.GetInput();
+        json += ",\"touches\":" + std::to_string(input.TouchCount());
+        json += input.IsPointerHeld() ? ",\"held\":true" : ",\"held\":false";
+        const Vec2 pointer = input.PointerPosition();
+        const double scale =
+            engine.GetScreen().displayScale > 0.0f ? engine.GetScreen().displayScale : 1.0;
+        char at[96];
+        std::snprintf(at, sizeof at, ",\"pointer\":{\"x\":%.2f,\"y\":%.2f}", pointer.x / scale,
+                      (engine.GetScreen().height - pointer.y) / scale);
+        json += at;
+        json += ",\"keys\":[";
+        for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+            if (input.IsKeyHeld(static_cast<Key>(k))) {
+                json += (json.back() == '[' ? "" : ",") + std::to_string(k);
+            }
+        }
+        json += "]}";
         if (json != published_) {
             published_ = json;
             tessfall_publish_sandbox(json.data(), static_cast<int>(json.size()));

@@ -1,0 +1,120 @@
+// What every browser test needs: the site served on loopback (page shell + web build), Debian's
+// chromium with a phone-sized touch viewport, a record of console errors, and pixel reads of
+// what the page shows.
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { launchChromium } from "../tools/browser.mjs";
+import { startServer } from "../tools/serve.mjs";
+
+export const WEB_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+export const REPO_DIR = path.resolve(WEB_DIR, "..");
+// Where the web build puts the page's .js and .wasm; TESSFALL_WEB_BUILD overrides it.
+export const BUILD_DIR = path.resolve(
+  process.env.TESSFALL_WEB_BUILD ?? path.join(REPO_DIR, "build", "web-release", "web")
+);
+
+// A phone in portrait: 390 × 844 CSS pixels at three device pixels each, touch, mobile layout.
+export const PHONE = {
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+};
+
+// Fails with a clear message when the web build has not been made.
+export function requireBuild(...files) {
+  const missing = files.filter((f) => !fs.existsSync(path.join(BUILD_DIR, f)));
+  if (missing.length) {
+    throw new Error(
+      `${missing.join(", ")} not in ${BUILD_DIR}: build it first ` +
+        "(cmake --preset web-release && cmake --build --preset web-release)"
+    );
+  }
+}
+
+export async function startSite() {
+  return startServer({ roots: [WEB_DIR, BUILD_DIR], port: 0 });
+}
+
+// A fresh browser profile with the given context options (PHONE by default). Every console
+// message and page error is kept in `console`; errors() lists those that are errors.
+export async function openBrowser(options = PHONE) {
+  const browser = await launchChromium(options);
+  const consoleLines = [];
+  const watch = (page) => {
+    page.on("console", (message) =>
+      consoleLines.push({ type: message.type(), text: message.text(), url: page.url() })
+    );
+    page.on("pageerror", (error) =>
+      consoleLines.push({ type: "pageerror", text: String(error), url: page.url() })
+    );
+  };
+  browser.context.pages().forEach(watch);
+  browser.context.on("page", watch);
+  return {
+    ...browser,
+    console: consoleLines,
+    errors: () => consoleLines.filter((m) => m.type === "error" || m.type === "pageerror"),
+    logLines: () => consoleLines.filter((m) => m.type === "log").map((m) => m.text),
+  };
+}
+
+// Resolves once the engine has drawn `count` frames after the call (window.tessfallShell).
+export async function waitForFrames(page, count, timeout = 20000) {
+  const start = await page.evaluate(() => window.tessfallShell?.frames ?? 0);
+  await page.waitForFunction(
+    ([from, n]) => (window.tessfallShell?.frames ?? 0) >= from + n,
+    [start, count],
+    { timeout, polling: "raf" }
+  );
+}
+
+export async function frameCount(page) {
+  return page.evaluate(() => window.tessfallShell?.frames ?? 0);
+}
+
+// RGBA of the screenshot's pixels at the given CSS-pixel points: what the player would see.
+// The PNG is decoded by the browser itself in a scratch page.
+export async function samplePixels(page, points) {
+  const png = await page.screenshot({ type: "png" });
+  const scale = await page.evaluate(() => window.devicePixelRatio);
+  const scratch = await page.context().newPage();
+  try {
+    return await scratch.evaluate(
+      async ([base64, at, ratio]) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(bitmap, 0, 0);
+        return at.map(([x, y]) => {
+          const px = Math.min(bitmap.width - 1, Math.floor(x * ratio));
+          const py = Math.min(bitmap.height - 1, Math.floor(y * ratio));
+          return Array.from(context.getImageData(px, py, 1, 1).data);
+        });
+      },
+      [png.toString("base64"), points, scale]
+    );
+  } finally {
+    await scratch.close();
+  }
+}
+
+// True when two RGBA colours differ by at most `tolerance` in each of r, g, b.
+export function near(actual, expected, tolerance = 12) {
+  return [0, 1, 2].every((i) => Math.abs(actual[i] - expected[i]) <= tolerance);
+}
+
+export function median(values) {
+  return percentile(values, 50);
+}
+
+// Nearest-rank percentile of values (p in 0..100).
+export function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  if (!sorted.length) return NaN;
+  const rank = Math.max(1, Math.ceil((p / 100) * sorted.length));
+  return sorted[rank - 1];
+}

@@ -1,0 +1,98 @@
+// Figures of the web build, printed for the record (not timed assertions): the payload a phone
+// downloads, the time from navigation to the first drawn frame, and frame times with 1 000
+// tiles in headless Chromium with software WebGL. Only the payload has a budget checked here:
+// its size does not depend on the machine.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import zlib from "node:zlib";
+
+import {
+  BUILD_DIR,
+  PHONE,
+  median,
+  openBrowser,
+  percentile,
+  requireBuild,
+  startSite,
+  waitForFrames,
+} from "./harness.mjs";
+
+const PAYLOAD_BUDGET_GZIP = 400 * 1024;
+const FRAMES = 300;
+const TILES = 1000;
+
+let site;
+before(async () => {
+  requireBuild("tessfall-sandbox.js", "tessfall-sandbox.wasm");
+  site = await startSite();
+});
+after(() => site?.server.close());
+
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+test("payload of the sandbox page (js + wasm + data), raw and gzipped", () => {
+  const files = ["tessfall-sandbox.js", "tessfall-sandbox.wasm", "tessfall-sandbox.data"].filter(
+    (name) => fs.existsSync(path.join(BUILD_DIR, name))
+  );
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of files) {
+    const bytes = fs.readFileSync(path.join(BUILD_DIR, name));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gzipped += packed;
+    console.log(`figure: payload ${name}: ${kb(bytes.length)} raw, ${kb(packed)} gzipped`);
+  }
+  console.log(`figure: payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`);
+  assert.ok(gzipped <= PAYLOAD_BUDGET_GZIP, `payload ${kb(gzipped)} gzipped is over budget`);
+});
+
+test("navigation to the first drawn frame, fresh profile each time", async () => {
+  const times = [];
+  for (let run = 0; run < 3; run++) {
+    const browser = await openBrowser(PHONE);
+    try {
+      const page = await browser.context.newPage();
+      await page.goto(`${site.url}sandbox.html`);
+      await page.waitForFunction(() => window.tessfallShell?.firstFrameAt !== null, null, {
+        timeout: 20000,
+      });
+      times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
+      assert.deepEqual(browser.errors(), []);
+    } finally {
+      await browser.close();
+    }
+  }
+  console.log(
+    `figure: first frame after navigation: median ${ms(median(times))} ` +
+      `(runs: ${times.map(ms).join(", ")}; target 1500 ms on localhost)`
+  );
+});
+
+test(`frame times over ${FRAMES} frames with ${TILES} tiles`, async () => {
+  const browser = await openBrowser(PHONE);
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(`${site.url}sandbox.html?tiles=${TILES}`);
+    await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
+    assert.ok(browser.logLines().includes(`sandbox: tile field of ${TILES}`));
+    await waitForFrames(page, 60); // warm: uploads done, caches filled
+    await waitForFrames(page, FRAMES + 1, 120000);
+    const { intervals, work } = await page.evaluate((n) => window.tessfallShell.recentFrames(n), FRAMES);
+    assert.equal(intervals.length, FRAMES);
+    console.log(
+      `figure: frame interval with ${TILES} tiles (${FRAMES} frames, 390x844 CSS px at 3x): ` +
+        `median ${ms(median(intervals))}, p95 ${ms(percentile(intervals, 95))} (target median 17 ms)`
+    );
+    console.log(
+      `figure: time inside the frame callback (scene, submission, GL calls): ` +
+        `median ${ms(median(work))}, p95 ${ms(percentile(work, 95))}`
+    );
+    assert.deepEqual(browser.errors(), []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -1,0 +1,270 @@
+// The engine sandbox in Debian's chromium: drawing, touch, mouse and keys, the preference
+// store, hidden pages, lost contexts, resizes, and the page shell around it. Every test starts
+// a fresh browser profile and fails if the page writes an error to the console.
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+
+import {
+  PHONE,
+  frameCount,
+  near,
+  openBrowser,
+  requireBuild,
+  samplePixels,
+  startSite,
+  waitForFrames,
+} from "./harness.mjs";
+
+let site;
+
+before(async () => {
+  requireBuild("tessfall-sandbox.js", "tessfall-sandbox.wasm");
+  site = await startSite();
+});
+
+after(() => site?.server.close());
+
+// Opens sandbox.html (with `query`) in a fresh browser and waits for drawn frames and the
+// sandbox's published state. The browser closes when the test ends, after checking that no
+// console error was written.
+async function openSandbox(t, { options = PHONE, query = "", initScript } = {}) {
+  const browser = await openBrowser(options);
+  t.after(async () => {
+    const errors = browser.errors();
+    await browser.close();
+    assert.deepEqual(errors, [], "console errors");
+  });
+  const page = await browser.context.newPage();
+  if (initScript) await page.addInitScript(initScript);
+  await page.goto(`${site.url}sandbox.html${query}`);
+  await page.waitForFunction(() => window.tessfallShell?.frames > 2 && window.tessfallSandbox, null, {
+    timeout: 20000,
+  });
+  return { browser, page };
+}
+
+const sandboxState = (page) => page.evaluate(() => window.tessfallSandbox);
+
+// Every colour probe that lies on the screen shows its colour.
+async function assertProbeColours(page) {
+  const { probes } = await sandboxState(page);
+  const viewport = page.viewportSize();
+  const visible = probes.filter(
+    (p) => p.x >= 0 && p.y >= 0 && p.x < viewport.width && p.y < viewport.height
+  );
+  assert.ok(visible.length >= 3, `probes on screen: ${JSON.stringify(probes)}`);
+  const colours = await samplePixels(
+    page,
+    visible.map((p) => [p.x, p.y])
+  );
+  visible.forEach((probe, i) =>
+    assert.ok(
+      near(colours[i], probe.rgb),
+      `${probe.what} at ${probe.x}, ${probe.y}: ${colours[i]} instead of ${probe.rgb}`
+    )
+  );
+}
+
+describe("the sandbox on a phone", () => {
+  test("draws WebGL frames filling the screen at the device's pixel ratio", async (t) => {
+    const { page } = await openSandbox(t);
+    const layout = await page.evaluate(() => ({
+      width: canvas.width,
+      height: canvas.height,
+      loadingHidden: document.getElementById("loading").hidden,
+      state: window.tessfallShell.state,
+    }));
+    assert.deepEqual(layout, { width: 390 * 3, height: 844 * 3, loadingHidden: true, state: "running" });
+    await assertProbeColours(page);
+  });
+
+  test("a tap on the press box moves its release counter", async (t) => {
+    const { page } = await openSandbox(t);
+    const { box, releases } = await sandboxState(page);
+    assert.equal(releases, "releases: 0");
+    for (const expected of ["releases: 1", "releases: 2"]) {
+      await page.touchscreen.tap(box.x, box.y);
+      await page.waitForFunction((text) => window.tessfallSandbox.releases === text, expected);
+    }
+    // A tap beside the box counts nothing.
+    await page.touchscreen.tap(box.x, box.y - 80);
+    await waitForFrames(page, 5);
+    assert.equal((await sandboxState(page)).releases, "releases: 2");
+  });
+
+  test("fingers are counted as they are, and the first one is the pointer", async (t) => {
+    const { page } = await openSandbox(t);
+    // Touch events built in the page, so each finger's identity is exactly as written here.
+    const touch = (type, down, changed) =>
+      page.evaluate(
+        ([type, down, changed]) => {
+          const make = ([id, x, y]) =>
+            new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
+          const touches = down.map(make);
+          canvas.dispatchEvent(
+            new TouchEvent(type, {
+              bubbles: true,
+              cancelable: true,
+              touches,
+              targetTouches: touches,
+              changedTouches: changed.map(make),
+            })
+          );
+        },
+        [type, down, changed]
+      );
+    const state = () => sandboxState(page);
+    const first = [1, 100, 300];
+    const second = [2, 250, 600];
+    await touch("touchstart", [first], [first]);
+    await touch("touchstart", [first, second], [second]);
+    await page.waitForFunction(() => window.tessfallSandbox.touches === 2);
+    let now = await state();
+    assert.equal(now.held, true);
+    assert.ok(Math.abs(now.pointer.x - 100) < 1 && Math.abs(now.pointer.y - 300) < 1,
+      `pointer at ${JSON.stringify(now.pointer)} with the first finger at 100, 300`);
+    // The first finger lifts: the other one, moving, becomes the pointer.
+    await touch("touchend", [second], [first]);
+    await page.waitForFunction(() => window.tessfallSandbox.touches === 1);
+    const moved = [2, 260, 610];
+    await touch("touchmove", [moved], [moved]);
+    await page.waitForFunction(() => Math.abs(window.tessfallSandbox.pointer.x - 260) < 1);
+    now = await state();
+    assert.ok(Math.abs(now.pointer.y - 610) < 1, JSON.stringify(now.pointer));
+    assert.equal(now.held, true);
+    await touch("touchcancel", [], [moved]);
+    await page.waitForFunction(() => window.tessfallSandbox.touches === 0);
+    assert.equal((await state()).held, false);
+  });
+
+  test("a value written to the preference store survives a reload", async (t) => {
+    const { browser, page } = await openSandbox(t);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tessfall.sandboxRuns")), "1");
+    await page.reload();
+    await page.waitForFunction(() => window.tessfallShell?.frames > 2);
+    assert.equal(await page.evaluate(() => localStorage.getItem("tessfall.sandboxRuns")), "2");
+    assert.deepEqual(
+      browser.logLines().filter((line) => line.startsWith("sandbox: run")),
+      ["sandbox: run 1", "sandbox: run 2"]
+    );
+  });
+
+  test("a damaged stored value reads as absent and is logged", async (t) => {
+    const { browser, page } = await openSandbox(t, {
+      initScript: () => {
+        if (!sessionStorage.getItem("seeded")) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("tessfall.sandboxRuns", "12abc");
+        }
+      },
+    });
+    assert.ok(
+      browser.logLines().includes('prefs: tessfall.sandboxRuns holds "12abc", not an integer; it reads as absent'),
+      browser.logLines().join("\n")
+    );
+    assert.ok(browser.logLines().includes("sandbox: run 1"));
+    assert.equal(await page.evaluate(() => localStorage.getItem("tessfall.sandboxRuns")), "1");
+  });
+
+  const refusingStores = [
+    {
+      what: "blocked storage",
+      initScript: () =>
+        Object.defineProperty(window, "localStorage", {
+          get() {
+            throw new DOMException("The operation is insecure.", "SecurityError");
+          },
+        }),
+      logged: "prefs: localStorage is unavailable; preferences last only while the page is open",
+    },
+    {
+      what: "full storage",
+      initScript: () => {
+        Storage.prototype.setItem = function () {
+          throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        };
+      },
+      logged:
+        "prefs: could not save tessfall.sandboxRuns (QuotaExceededError: The quota has been exceeded.); the value lasts only while the page is open",
+    },
+  ];
+  for (const store of refusingStores) {
+    test(`${store.what} is logged and the sandbox plays on`, async (t) => {
+      const { browser, page } = await openSandbox(t, { initScript: store.initScript });
+      assert.ok(browser.logLines().includes(store.logged), browser.logLines().join("\n"));
+      assert.ok(browser.logLines().includes("sandbox: run 1"));
+      await waitForFrames(page, 10);
+      const { box } = await sandboxState(page);
+      await page.touchscreen.tap(box.x, box.y);
+      await page.waitForFunction(() => window.tessfallSandbox.releases === "releases: 1");
+    });
+  }
+
+  test("a hidden page stops the frames and they resume when it is shown", async (t) => {
+    const { browser, page } = await openSandbox(t);
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+        Object.defineProperty(document, "visibilityState", {
+          configurable: true,
+          get: () => (h ? "hidden" : "visible"),
+        });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(100);
+    const stopped = await frameCount(page);
+    await page.waitForTimeout(400);
+    assert.equal(await frameCount(page), stopped, "frames drawn while hidden");
+    await setHidden(false);
+    await waitForFrames(page, 10);
+    assert.ok(browser.logLines().includes("web: page hidden; frames stop"));
+    assert.ok(browser.logLines().includes("web: page visible; frames resume"));
+    await assertProbeColours(page);
+  });
+
+  test("a lost WebGL context pauses the frames and a restored one draws again", async (t) => {
+    const { browser, page } = await openSandbox(t);
+    await page.evaluate(() => {
+      window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(() => canvas.getContext("webgl").isContextLost());
+    await page.waitForTimeout(100);
+    const stopped = await frameCount(page);
+    await page.waitForTimeout(400);
+    assert.equal(await frameCount(page), stopped, "frames drawn while the context was lost");
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await waitForFrames(page, 10);
+    assert.ok(browser.logLines().includes("web: WebGL context restored; frames resume"));
+    await assertProbeColours(page);
+  });
+
+  test("turning the phone resizes the drawing buffer and the layout follows", async (t) => {
+    const { page } = await openSandbox(t);
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => canvas.width === 844 * 3 && canvas.height === 390 * 3);
+    await waitForFrames(page, 5);
+    await assertProbeColours(page);
+    const { box } = await sandboxState(page);
+    await page.touchscreen.tap(box.x, box.y);
+    await page.waitForFunction(() => window.tessfallSandbox.releases === "releases: 1");
+  });
+});
+
+describe("the sandbox on a desktop", () => {
+  const DESKTOP = { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1 };
+
+  test("a mouse click on the press box counts, and keys reach the game", async (t) => {
+    const { page } = await openSandbox(t, { options: DESKTOP });
+    await assertProbeColours(page);
+    const { box } = await sandboxState(page);
+    await page.mouse.click(box.x, box.y);
+    await page.waitForFunction(() => window.tessfallSandbox.releases === "releases: 1");
+    // Space is Key::Space (6); the page does not take it for scrolling.
+    await page.keyboard.down("Space");
+    await page.waitForFunction(() => window.tessfallSandbox.keys.includes(6));
+    await page.keyboard.up("Space");
+    await page.waitForFunction(() => window.tessfallSandbox.keys.length === 0);
+  });
+});
