@@ -1,7 +1,34 @@
 #include "engine/sdl/SdlWindow.h"
 
+// Capabilities of this build, decided once.
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#define TESSFALL_KEEP_DRIVER_MODULES 1
+#include <dlfcn.h>
+#include <link.h>
+#else
+#define TESSFALL_KEEP_DRIVER_MODULES 0
+#endif
+
 namespace tessfall {
 namespace {
+
+#if TESSFALL_KEEP_DRIVER_MODULES
+// The GL driver's modules, loaded by SDL and the EGL/GLX loader while the context is made,
+// are normally unloaded at shutdown, before the leak check at exit: the memory they still hold
+// then looks leaked and its stacks cannot be named. Taking one more reference to every loaded
+// module keeps them mapped until exit, so the check sees that memory as reachable and can
+// attribute what the system libraries really leak to them (suppressed by name in the tests).
+void KeepLoadedModulesUntilExit() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+#endif
 
 void RequestGles2() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -28,6 +55,9 @@ bool TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLConte
     if (window != nullptr) {
         context = SDL_GL_CreateContext(window);
         if (context != nullptr) {
+#if TESSFALL_KEEP_DRIVER_MODULES
+            KeepLoadedModulesUntilExit();
+#endif
             return true;
         }
         SDL_DestroyWindow(window);
