@@ -33,7 +33,10 @@ TEST(Script, WrittenScriptReadsBackEqual) {
     s.tess = Tess::TessTypes::Hexa2;
     s.seed = 4294967295u;
     s.shapes = {0, 5, 2, 2};
-    s.frames = {{false, -1, 0.1f, 0.045f}, {true, 0, -0.0f, 5000.0f}, {false, 1, 1e-7f, 0.0f}};
+    s.frames = {{false, -1, 0.1f, 0.045f},
+                {true, 0, -0.0f, 5000.0f},
+                {false, 1, 1e-7f, 0.0f},
+                {false, -2, 3.5f, 4000.0005f}};
     std::ostringstream text;
     WriteScript(text, s);
     const Script back = ParseScript(text.str());
@@ -81,7 +84,7 @@ const std::vector<BadScript>& BadScripts() {
         {"NaN move", WithFrame(R"({"rotation": 0, "move": NaN, "fall": 0})"), "malformed JSON"},
         {"move as text", WithFrame(R"({"rotation": 0, "move": "1", "fall": 0})"),
          "frames[0].move: not a number"},
-        {"rotation of two", WithFrame(R"({"rotation": 2, "move": 0, "fall": 0})"),
+        {"rotation beyond a full turn", WithFrame(R"({"rotation": 7, "move": 0, "fall": 0})"),
          "frames[0].rotation: out of range"},
         {"fractional rotation", WithFrame(R"({"rotation": 0.5, "move": 0, "fall": 0})"),
          "frames[0].rotation: not an integer"},

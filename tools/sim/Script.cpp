@@ -83,8 +83,10 @@ ScriptFrame ParseFrame(const Json& frame, const std::string& where) {
         }
         f.resurect = it->get<bool>();
     }
+    // The view sends ±1; the rules take any count of symmetry steps, and the fuzz driver sends
+    // ±2 now and then. A full turn of either tiling bounds what a script may ask.
     f.rotation =
-        static_cast<int>(Integer(Member(frame, "rotation", where), -1, 1, where + ".rotation"));
+        static_cast<int>(Integer(Member(frame, "rotation", where), -6, 6, where + ".rotation"));
     f.move = FiniteFloat(Member(frame, "move", where), where + ".move");
     f.fall = FiniteFloat(Member(frame, "fall", where), where + ".fall");
     return f;

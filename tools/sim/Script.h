@@ -23,7 +23,7 @@ class InputError : public std::runtime_error {
 // continued (Resurect) just before the step.
 struct ScriptFrame {
     bool resurect = false;
-    int rotation = 0;   // -1, 0 or +1
+    int rotation = 0;   // symmetry steps, -6 … 6 (the view sends -1, 0 or +1)
     float move = 0.0f;  // logic units, finite
     float fall = 0.0f;  // logic units, finite
     bool operator==(const ScriptFrame&) const = default;
@@ -46,7 +46,7 @@ std::string TessName(Tess::TessTypes type);
 
 // Reads a script from JSON text. Throws InputError for malformed or truncated text, a missing,
 // unknown or mistyped key, a tessellation other than Tri1 or Hexa2, a seed outside 32 bits, a
-// negative shape value, a rotation other than -1, 0 or 1, and a number that is not finite as a
+// negative shape value, a rotation beyond -6 … 6, and a number that is not finite as a
 // 32-bit float.
 Script ParseScript(std::string_view text);
 // ParseScript of a file's contents; a file that cannot be read is an InputError too.
