@@ -216,8 +216,12 @@ describe("the sandbox on a phone", () => {
     const stopped = await frameCount(page);
     await page.waitForTimeout(400);
     assert.equal(await frameCount(page), stopped, "frames drawn while hidden");
+    await page.waitForTimeout(600); // hidden for about a second in all
     await setHidden(false);
     await waitForFrames(page, 10);
+    // The first frame after the pause is given the capped frame time, not the second hidden.
+    const { longestFrame } = await sandboxState(page);
+    assert.ok(longestFrame > 0.3 && longestFrame <= 1 / 3 + 1e-4, `longest frame ${longestFrame} s`);
     assert.ok(browser.logLines().includes("web: page hidden; frames stop"));
     assert.ok(browser.logLines().includes("web: page visible; frames resume"));
     await assertProbeColours(page);

@@ -3,7 +3,8 @@
 //   ?tiles=N   adds a field of N turning tiles behind the scene, a load for frame times.
 // For automatic checks it publishes window.tessfallSandbox: the colour probes and the press
 // box in CSS pixels of the page, the text of the release counter, and the engine's input state
-// (finger count, primary button, pointer in CSS pixels, held keys as Key values). It also counts
+// (finger count, primary button, pointer in CSS pixels, held keys as Key values) and the longest
+// frame time so far. It also counts
 // its runs in the preference store ("sandboxRuns"), so a reload shows whether the store kept the
 // value.
 
@@ -130,7 +131,13 @@ class PublishForChecks final : public Component {
                 json += (json.back() == '[' ? "" : ",") + std::to_string(k);
             }
         }
-        json += "]}";
+        json += "]";
+        // The longest frame time the engine has reported: after a hidden page comes back it
+        // must be the cap, not the time spent hidden.
+        longestFrame_ = std::fmax(longestFrame_, engine.DeltaTime());
+        char longest[48];
+        std::snprintf(longest, sizeof longest, ",\"longestFrame\":%.4f}", longestFrame_);
+        json += longest;
         if (json != published_) {
             published_ = json;
             tessfall_publish_sandbox(json.data(), static_cast<int>(json.size()));
@@ -139,6 +146,7 @@ class PublishForChecks final : public Component {
 
   private:
     std::string published_;
+    float longestFrame_ = 0.0f;  // seconds
 };
 
 }  // namespace
