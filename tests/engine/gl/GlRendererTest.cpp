@@ -1,0 +1,302 @@
+// The renderer against a real GLES2 context (a small SDL window; run under xvfb-run in CI):
+// each case draws a few full-screen quads and reads back the centre pixel.
+
+#include "engine/gl/GlRenderer.h"
+#include "engine/gl/GlyphAtlas.h"
+#include "engine/gl/MeshBuilder.h"
+#include "engine/sdl/SdlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessfall::engine {
+namespace {
+
+constexpr int kSize = 64;
+
+struct Pixel {
+    float r, g, b;
+};
+
+class GlRendererTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        SdlWindow::Options options;
+        options.width = kSize;
+        options.height = kSize;
+        options.vsync = false;
+        window_ = SdlWindow::Open(options, error).release();
+        ASSERT_NE(window_, nullptr) << error;
+        std::string warning;
+        renderer_ = GlRenderer::Create(ReadFileBytes(TESSFALL_TEST_FONT), error, warning).release();
+        ASSERT_NE(renderer_, nullptr) << error;
+        EXPECT_TRUE(warning.empty()) << warning;
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        SDL_Quit();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(renderer_, nullptr);
+        int w = 0, h = 0;
+        window_->DrawableSize(w, h);
+        view_.width = w;
+        view_.height = h;
+        // World x, y in −1..1 fill the viewport; the camera looks along +z from z = −10.
+        view_.viewProjection = Mat4::Orthographic({0.0f, 0.0f, -10.0f}, 1.0f, 1.0f, 0.3f, 100.0f);
+        view_.cameraPosition = {0.0f, 0.0f, -10.0f};
+        view_.clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+        view_.lighting = Lighting{};
+    }
+
+    // A full-screen quad at depth z with its own material, in the pass its queue selects.
+    void AddQuad(const Material& material, float z = 0.0f) {
+        materials_.push_back(std::make_unique<Material>(material));
+        DrawItem item;
+        item.world = Mat4::FromTransform({0.0f, 0.0f, z}, 0.0f, {1.0f, 1.0f, 1.0f});
+        item.mesh = quad_.get();
+        item.material = materials_.back().get();
+        item.queue = material.ResolvedRenderQueue();
+        item.transparent = material.IsTransparent();
+        item.depth = z + 10.0f;
+        list_.Add(item);
+    }
+
+    // Renders the list and returns the pixel at (x, y) of the viewport, 0..1 from its lower left.
+    Pixel RenderAndRead(float x = 0.5f, float y = 0.5f) {
+        list_.Sort();
+        renderer_->Render(list_, view_);
+        const std::vector<std::uint8_t> pixels = GlRenderer::ReadPixels(view_.width, view_.height);
+        const int px = static_cast<int>(x * (view_.width - 1));
+        const int row = static_cast<int>((1.0f - y) * (view_.height - 1));  // top row first
+        const std::size_t i = (static_cast<std::size_t>(row) * view_.width + px) * 4;
+        list_.Clear();
+        return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f};
+    }
+
+    static Material Unlit(Rgba color) {
+        Material m;
+        m.SetShader(ShaderKind::Unlit);
+        m.SetColor(color);
+        return m;
+    }
+    // What the game's render-mode switch writes for its four modes.
+    static void SetMode(Material& m, int src, int dst, int zWrite, const char* keyword, int queue) {
+        m.SetInt("_SrcBlend", src);
+        m.SetInt("_DstBlend", dst);
+        m.SetInt("_ZWrite", zWrite);
+        for (const char* k : {"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"}) {
+            m.DisableKeyword(k);
+        }
+        if (keyword != nullptr) {
+            m.EnableKeyword(keyword);
+        }
+        m.SetRenderQueue(queue);
+    }
+
+    static SdlWindow* window_;
+    static GlRenderer* renderer_;
+    std::shared_ptr<Mesh> quad_ = MakeQuadMesh(2.0f, 2.0f);
+    std::vector<std::unique_ptr<Material>> materials_;
+    DrawList list_;
+    FrameView view_;
+};
+
+SdlWindow* GlRendererTest::window_ = nullptr;
+GlRenderer* GlRendererTest::renderer_ = nullptr;
+
+void ExpectColor(Pixel p, Rgba expected, const std::string& what) {
+    constexpr float kTolerance = 2.5f / 255.0f;
+    EXPECT_NEAR(p.r, expected.r, kTolerance) << what;
+    EXPECT_NEAR(p.g, expected.g, kTolerance) << what;
+    EXPECT_NEAR(p.b, expected.b, kTolerance) << what;
+}
+
+TEST_F(GlRendererTest, ClearsToTheViewsColourAndDrawsAnOpaqueQuadOverIt) {
+    view_.clearColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    ExpectColor(RenderAndRead(), {0.2f, 0.4f, 0.6f}, "nothing drawn");
+    AddQuad(Unlit({0.9f, 0.1f, 0.3f}));
+    ExpectColor(RenderAndRead(), {0.9f, 0.1f, 0.3f}, "opaque quad");
+}
+
+TEST_F(GlRendererTest, HonoursEachRenderModeOfTheSwitch) {
+    struct Case {
+        const char* mode;
+        int src, dst, zWrite;
+        const char* keyword;
+        int queue;
+        Rgba color;     // drawn over the green background
+        Rgba expected;  // the pixel
+    };
+    const Rgba green{0.0f, 1.0f, 0.0f};
+    const Case cases[] = {
+        {"opaque ignores alpha", 1, 0, 1, nullptr, -1, {1, 0, 0, 0.25f}, {1, 0, 0}},
+        {"cutout keeps alpha at or over the cut-off",
+         1,
+         0,
+         1,
+         "_ALPHATEST_ON",
+         2450,
+         {1, 0, 0, 0.6f},
+         {1, 0, 0}},
+        {"cutout drops alpha under the cut-off",
+         1,
+         0,
+         1,
+         "_ALPHATEST_ON",
+         2450,
+         {1, 0, 0, 0.4f},
+         green},
+        {"fade blends by alpha",
+         5,
+         10,
+         0,
+         "_ALPHABLEND_ON",
+         3000,
+         {1, 0, 0, 0.25f},
+         {0.25f, 0.75f, 0}},
+        {"transparent premultiplies",
+         1,
+         10,
+         0,
+         "_ALPHAPREMULTIPLY_ON",
+         3000,
+         {1, 0, 1, 0.5f},
+         {0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        AddQuad(Unlit(green), 1.0f);
+        Material m = Unlit(c.color);
+        SetMode(m, c.src, c.dst, c.zWrite, c.keyword, c.queue);
+        AddQuad(m, 0.0f);
+        ExpectColor(RenderAndRead(), c.expected, c.mode);
+    }
+}
+
+TEST_F(GlRendererTest, ANearerOpaqueQuadHidesAFartherOneOnlyWhileItWritesDepth) {
+    // Opaque items are drawn front to back: the far quad comes second and fails the depth test
+    // unless the near one left the depth buffer alone.
+    for (const int zWrite : {1, 0}) {
+        Material nearQuad = Unlit({1, 0, 0});
+        nearQuad.SetInt("_ZWrite", zWrite);
+        AddQuad(nearQuad, -1.0f);
+        AddQuad(Unlit({0, 0, 1}), 1.0f);
+        ExpectColor(RenderAndRead(), zWrite == 1 ? Rgba(1, 0, 0) : Rgba(0, 0, 1),
+                    "_ZWrite " + std::to_string(zWrite));
+    }
+}
+
+TEST_F(GlRendererTest, TransparentQuadsAreBlendedBackToFront) {
+    // Two half-transparent quads, added near one first: drawn far one first, so the near one's
+    // colour weighs more.
+    Material nearQuad = Unlit({1, 0, 0, 0.5f});
+    SetMode(nearQuad, 5, 10, 0, "_ALPHABLEND_ON", 3000);
+    Material farQuad = Unlit({0, 0, 1, 0.5f});
+    SetMode(farQuad, 5, 10, 0, "_ALPHABLEND_ON", 3000);
+    AddQuad(nearQuad, -1.0f);
+    AddQuad(farQuad, 1.0f);
+    ExpectColor(RenderAndRead(), {0.5f, 0.0f, 0.25f}, "red over blue over black");
+}
+
+TEST_F(GlRendererTest, TheMainTextureOffsetScrollsARepeatingTexture) {
+    // Two texels, red then green; the probe sits at u = 0.25 of the quad.
+    auto texture = std::make_shared<Texture>(2, 1, Rgba(1, 0, 0));
+    texture->SetPixel(1, 0, {0, 1, 0});
+    texture->filter = TextureFilter::Nearest;
+    texture->wrap = TextureWrap::Repeat;
+    struct Case {
+        float offset;
+        Rgba expected;
+    };
+    for (const Case c : {Case{0.0f, {1, 0, 0}}, Case{0.5f, {0, 1, 0}}, Case{1.0f, {1, 0, 0}},
+                         Case{-0.5f, {0, 1, 0}}}) {
+        Material m = Unlit({1, 1, 1});
+        m.SetTexture("_MainTex", texture);
+        m.SetTextureOffset("_MainTex", {c.offset, 0.0f});
+        AddQuad(m);
+        ExpectColor(RenderAndRead(0.25f, 0.5f), c.expected, "offset " + std::to_string(c.offset));
+    }
+}
+
+TEST_F(GlRendererTest, EditedTexturesAndMeshesAreUploadedAgain) {
+    auto texture = std::make_shared<Texture>(1, 1, Rgba(1, 0, 0));
+    Material m = Unlit({1, 1, 1});
+    m.SetTexture("_MainTex", texture);
+    AddQuad(m);
+    ExpectColor(RenderAndRead(), {1, 0, 0}, "first upload");
+    texture->SetPixel(0, 0, {0, 0, 1});
+    texture->MarkChanged();
+    AddQuad(m);
+    ExpectColor(RenderAndRead(), {0, 0, 1}, "after MarkChanged");
+
+    // Shrinking the quad to the left half leaves the right half to the background.
+    for (Vec3& p : quad_->positions) {
+        p.x = p.x > 0.0f ? 0.0f : p.x;
+    }
+    quad_->MarkChanged();
+    AddQuad(Unlit({1, 1, 0}));
+    ExpectColor(RenderAndRead(0.75f, 0.5f), {0, 0, 0}, "right half after the edit");
+    AddQuad(Unlit({1, 1, 0}));
+    ExpectColor(RenderAndRead(0.25f, 0.5f), {1, 1, 0}, "left half after the edit");
+}
+
+TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
+    Material m;
+    m.SetColor({0.8f, 0.6f, 0.4f});
+    const float ambient = view_.lighting.ambient;
+    struct Case {
+        Vec3 direction;  // the way the light travels
+        float factor;    // of the material colour
+    };
+    // The quad faces the camera (−z): light travelling +z hits it square on; light travelling
+    // −z comes from behind and leaves the ambient term only.
+    for (const Case c : {Case{{0, 0, 1}, 1.0f}, Case{{0, 0, -1}, ambient},
+                         Case{{0, 1, 1}, ambient + (1.0f - ambient) * std::sqrt(0.5f)}}) {
+        view_.lighting.direction = c.direction;
+        AddQuad(m);
+        ExpectColor(RenderAndRead(), {0.8f * c.factor, 0.6f * c.factor, 0.4f * c.factor},
+                    "factor " + std::to_string(c.factor));
+    }
+}
+
+TEST_F(GlRendererTest, ALabelIsDrawnInItsColourOverTheScene) {
+    TextLabel label;
+    label.SetText("HH");
+    label.SetHeight(1.6f);
+    label.SetAlign(TextAlign::Center);
+    label.SetColor({1.0f, 0.8f, 0.0f});
+    DrawItem item;
+    item.world = Mat4::FromTransform({0.0f, 0.0f, -1.0f}, 0.0f, {1.0f, 1.0f, 1.0f});
+    item.kind = DrawKind::Text;
+    item.text = &label;
+    item.queue = Material::kTransparentQueue;
+    item.transparent = true;
+    item.depth = 9.0f;
+    list_.Add(item);
+    list_.Sort();
+    renderer_->Render(list_, view_);
+    list_.Clear();
+    const std::vector<std::uint8_t> pixels = GlRenderer::ReadPixels(view_.width, view_.height);
+    int labelColoured = 0;
+    int other = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        const bool black = pixels[i] < 3 && pixels[i + 1] < 3 && pixels[i + 2] < 3;
+        // Anti-aliased edges blend toward black: red and green keep the colour's ratio.
+        const bool label =
+            pixels[i] > 200 && std::abs(pixels[i + 1] - 204) < 6 && pixels[i + 2] < 3;
+        labelColoured += label ? 1 : 0;
+        other += !black && !label && std::abs(pixels[i] * 0.8f - pixels[i + 1]) > 8 ? 1 : 0;
+    }
+    EXPECT_GT(labelColoured, 100);  // the vertical strokes of two H at 1.6 / 2 of the height
+    EXPECT_EQ(other, 0);
+}
+
+}  // namespace
+}  // namespace tessfall::engine
