@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FloatText.h"
+
 #include <charconv>
 #include <functional>
 #include <string>
@@ -13,9 +15,7 @@ using LogSink = std::function<void(std::string_view)>;
 
 // Appends the shortest decimal text that reads back as the same float.
 inline void AppendFloat(std::string& out, float value) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, res.ptr);
+    AppendShortestFloat(out, value);
 }
 
 inline void AppendInt(std::string& out, long long value) {

@@ -1,0 +1,71 @@
+#include "core/FloatText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace tessfall {
+namespace {
+
+std::string Portable(float value) {
+    std::string out;
+    AppendShortestFloatPortable(out, value);
+    return out;
+}
+
+std::string Standard(float value) {
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+TEST(FloatText, PortableTextMatchesToCharsOnTypicalValues) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"},         {0.5f, "0.5"},    {1.0f, "1"},          {100.0f, "100"},
+        {-2.25f, "-2.25"},     {1e10f, "1e+10"}, {1.5e-7f, "1.5e-07"}, {0.0001f, "1e-04"},
+        {123456.0f, "123456"}, {0.0f, "0"},      {-0.0f, "-0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Portable(c.value), c.text) << c.text;
+        EXPECT_EQ(Standard(c.value), c.text) << c.text;
+    }
+    EXPECT_EQ(Portable(std::numeric_limits<float>::infinity()), "inf");
+    EXPECT_EQ(Portable(-std::numeric_limits<float>::infinity()), "-inf");
+    EXPECT_EQ(Portable(std::numeric_limits<float>::quiet_NaN()), "nan");
+}
+
+TEST(FloatText, PortableTextMatchesToCharsOverTheWholeFloatRange) {
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    int compared = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint32_t b = bits(random);
+        float value = 0.0f;
+        std::memcpy(&value, &b, sizeof value);
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        ASSERT_EQ(Portable(value), Standard(value)) << "bits 0x" << std::hex << b;
+        ++compared;
+    }
+    // Values of the game's size: positions, angles, colours.
+    std::uniform_real_distribution<float> everyday(-2000.0f, 2000.0f);
+    for (int i = 0; i < 100000; ++i) {
+        const float value = everyday(random);
+        ASSERT_EQ(Portable(value), Standard(value)) << value;
+        ++compared;
+    }
+    EXPECT_GT(compared, 250000);
+}
+
+}  // namespace
+}  // namespace tessfall
