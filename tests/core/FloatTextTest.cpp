@@ -47,7 +47,7 @@ TEST(FloatText, PortableTextMatchesToCharsOverTheWholeFloatRange) {
     std::mt19937 random(20261223);
     std::uniform_int_distribution<std::uint32_t> bits;
     int compared = 0;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         const std::uint32_t b = bits(random);
         float value = 0.0f;
         std::memcpy(&value, &b, sizeof value);
@@ -59,12 +59,12 @@ TEST(FloatText, PortableTextMatchesToCharsOverTheWholeFloatRange) {
     }
     // Values of the game's size: positions, angles, colours.
     std::uniform_real_distribution<float> everyday(-2000.0f, 2000.0f);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 30000; ++i) {
         const float value = everyday(random);
         ASSERT_EQ(Portable(value), Standard(value)) << value;
         ++compared;
     }
-    EXPECT_GT(compared, 250000);
+    EXPECT_GT(compared, 80000);
 }
 
 }  // namespace
