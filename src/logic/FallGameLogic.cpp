@@ -370,23 +370,33 @@ FallGameLogic::FirstLook FallGameLogic::TakeFirstLook(const TilePosition& saved)
 
 template <class Place>
 void FallGameLogic::AdjustToRestingOrCovered(float drift, std::string* trace, Place place) {
+    // The shape is re-placed only when its target height changed. Re-snapping at an unchanged
+    // target gives the same place in exact arithmetic, but a target exactly half a cell between
+    // two lattice heights (common in Hexa2, whose columns are offset by half a cell) may then
+    // snap to the other height by float rounding, into blocks, with nothing testing it.
     if (tilePosition.CheckCollision(0, -1)) {
         if (trace != nullptr) {
             *trace += " UP ";
             AppendFloat(*trace, drift);
         }
+        const float before = tilePosition.targetY;
         tilePosition.targetY =
             std::max(tilePosition.targetY, LatticeCenter(*tilePosition.shapeIntCoord).y);
-        place();
+        if (tilePosition.targetY != before) {
+            place();
+        }
     }
     if (tilePosition.CheckCollision(0, 1)) {
         if (trace != nullptr) {
             *trace += " DOWN ";
             AppendFloat(*trace, drift);
         }
+        const float before = tilePosition.targetY;
         tilePosition.targetY =
             std::min(tilePosition.targetY, LatticeCenter(*tilePosition.shapeIntCoord).y);
-        place();
+        if (tilePosition.targetY != before) {
+            place();
+        }
     }
 }
 
@@ -533,10 +543,20 @@ void FallGameLogic::ApplyInputSideMovement(StepInput& input, StepOutput& /*outpu
             *trace += ")";
         }
         const float centerX = tilePosition.shapeTile->Center().x;
-        if (std::fabs(centerX - saved.shapeTile->Center().x) < 0.001f * horizontalStep) {
+        const bool sameColumn =
+            std::fabs(centerX - saved.shapeTile->Center().x) < 0.001f * horizontalStep;
+        if (sameColumn && !tilePosition.CheckCollision()) {
             if (trace != nullptr) {
                 *trace += "no big move";
             }
+        } else if (sameColumn) {
+            // Same column, but the target lies half a cell between two lattice heights (as it
+            // can in Hexa2, whose columns are offset by half a cell) and the re-snap went to
+            // the other one, into blocks. Keeping it would land the shape on occupied cells.
+            if (trace != nullptr) {
+                *trace += "no big move back";
+            }
+            tilePosition = saved;
         } else if (tilePosition.CheckCollision()) {
             if (!(look.restingBefore && look.sinking) || tilePosition.CheckCollision(0, 1)) {
                 if (trace != nullptr) {
@@ -609,7 +629,12 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
         g = Snap(shape);
         if (CheckCollision(*g)) {
             g->Move(0, 1);
-            if (tilePosition.targetY < LatticeCenter(*g).y) {
+            // The place one cell up must be free. It is when the snap met blocks below; it is
+            // not when a target lying exactly between two lattice heights (common in Hexa2,
+            // whose columns are offset by half a cell) snapped up into blocks above, and
+            // landing there would write over them. The fall then goes on: a little lower the
+            // snap is no longer between two heights.
+            if (tilePosition.targetY < LatticeCenter(*g).y && !CheckCollision(*g)) {
                 landed = true;  // one cell above the first colliding snap
                 break;
             }

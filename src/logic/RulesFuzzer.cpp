@@ -120,7 +120,7 @@ class Fuzzer {
         if (bad > 0) {
             ++report.occupiedLandings;
             report.occupiedTiles += bad;
-            KeepScript();
+            faultPending = true;  // the script is kept once the step is complete
         }
     }
 
@@ -171,6 +171,10 @@ class Fuzzer {
             return;
         }
         Check(frame, input, out, wasFalling);
+        if (faultPending) {
+            faultPending = false;
+            KeepScript();
+        }
     }
 
     void Check(std::int64_t frame, const FallGameLogic::StepInput& input,
@@ -188,6 +192,17 @@ class Fuzzer {
         const FallGameLogic::TilePosition& tp = game->GetTilePosition();
         if (!std::isfinite(tp.targetX) || !std::isfinite(tp.targetY)) {
             Violation(frame, "target not finite");
+        }
+        if (tp.shapeIntCoord && !game->IsGameOver()) {
+            const auto& well = game->playgroundMapping;
+            for (int i = 0; i < tp.shapeIntCoord->Count(); ++i) {
+                const Tess::IntCoord& c = tp.shapeIntCoord->Item(i);
+                if (!well.Contains(c) ||
+                    game->fallenBlocks[static_cast<std::size_t>(well.CoordToInt(c))] >= 0) {
+                    Violation(frame, "the falling shape overlaps blocks or leaves the well");
+                    break;
+                }
+            }
         }
         if (tp.shapeTile) {
             for (int i = 0; i < tp.shapeTile->Count(); ++i) {
@@ -233,6 +248,7 @@ class Fuzzer {
     RulesFuzzReport report;
     RulesFuzzScript script;
     int continuesLeft = 0;
+    bool faultPending = false;
     int lastScore = 0;
     std::int64_t frameInGame = 0;
 };
