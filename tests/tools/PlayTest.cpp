@@ -163,3 +163,29 @@ TEST(ShapeDraws, ScriptedValuesComeFirstThenTheSeededGenerator) {
 
 }  // namespace
 }  // namespace tessfall::sim
+
+namespace tessfall::sim {
+namespace {
+
+TEST(StepTimes, QuantilesComeFromTheHistogramAndTheWorstIsExact) {
+    StepTimes times;
+    for (int i = 0; i < 998; ++i) {
+        times.Add(10.5e-6);
+    }
+    times.Add(400.2e-6);
+    times.Add(5e-3);
+    StepTimes slow;
+    slow.Add(0.25);  // beyond the histogram
+    times.Merge(slow);
+    ASSERT_EQ(times.Count(), 1001);
+    EXPECT_NEAR(times.Quantile(0.5), 11e-6, 1e-12);  // the upper edge of the 10 µs bucket
+    EXPECT_NEAR(times.Quantile(0.997), 11e-6, 1e-12);
+    EXPECT_NEAR(times.Quantile(0.998), 401e-6, 1e-12);   // the 999th of 1001
+    EXPECT_NEAR(times.Quantile(0.999), 5001e-6, 1e-12);  // the 1000th
+    EXPECT_DOUBLE_EQ(times.Quantile(1.0), 0.25);
+    EXPECT_DOUBLE_EQ(times.Worst(), 0.25);
+    EXPECT_EQ(StepTimes().Quantile(0.5), 0.0);
+}
+
+}  // namespace
+}  // namespace tessfall::sim

@@ -3,7 +3,9 @@
 #include "sim/Bots.h"
 #include "sim/ShapeDraws.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <ostream>
 
@@ -17,6 +19,36 @@ double Seconds(Clock::duration d) {
 }
 
 }  // namespace
+
+void StepTimes::Add(double seconds) {
+    const double micros = seconds * 1e6;
+    const auto bucket = micros >= static_cast<double>(kBuckets - 1)
+                            ? kBuckets - 1
+                            : static_cast<std::size_t>(micros);
+    ++buckets[bucket];
+    ++count;
+    worst = std::max(worst, seconds);
+}
+
+void StepTimes::Merge(const StepTimes& other) {
+    for (std::size_t i = 0; i < kBuckets; ++i) {
+        buckets[i] += other.buckets[i];
+    }
+    count += other.count;
+    worst = std::max(worst, other.worst);
+}
+
+double StepTimes::Quantile(double q) const {
+    const auto rank = static_cast<std::int64_t>(std::ceil(q * static_cast<double>(count)));
+    std::int64_t seen = 0;
+    for (std::size_t i = 0; i < kBuckets; ++i) {
+        seen += buckets[i];
+        if (seen >= rank && seen > 0) {
+            return i + 1 < kBuckets ? static_cast<double>(i + 1) * 1e-6 : worst;
+        }
+    }
+    return 0.0;
+}
 
 GameStats PlayGame(const PlayOptions& options, int gameIndex, Script* record,
                    const StepObserver& observer, std::ostream* progress) {
@@ -59,7 +91,7 @@ GameStats PlayGame(const PlayOptions& options, int gameIndex, Script* record,
         const double took = Seconds(Clock::now() - before);
         haveOutput = true;
         stats.stepSeconds += took;
-        stats.worstStepSeconds = std::max(stats.worstStepSeconds, took);
+        stats.stepTimes.Add(took);
         if (observer) {
             observer(stats.frames, game, output, input);
         }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace tessfall::sim {
 
@@ -22,6 +23,24 @@ struct PlayOptions {
     std::string recordPath;            // where to write the script of the game (games = 1)
 };
 
+// How long the rules' steps took: a histogram in whole microseconds (the last bucket holds
+// everything from 10 ms on) and the slowest step exactly.
+class StepTimes {
+  public:
+    void Add(double seconds);
+    void Merge(const StepTimes& other);
+    // The time that a fraction q (0 … 1) of the steps did not exceed, to the microsecond.
+    double Quantile(double q) const;
+    double Worst() const { return worst; }
+    std::int64_t Count() const { return count; }
+
+  private:
+    static constexpr std::size_t kBuckets = 10001;
+    std::vector<std::int64_t> buckets = std::vector<std::int64_t>(kBuckets, 0);
+    std::int64_t count = 0;
+    double worst = 0.0;
+};
+
 struct GameStats {
     std::int64_t frames = 0;
     std::int64_t shapes = 0;  // landings
@@ -29,10 +48,10 @@ struct GameStats {
     int score = 0;
     int level_0 = 0;  // the game level when the game ended
     int continuesUsed = 0;
-    bool gameOver = false;          // false when cut at maxFrames
-    double stepSeconds = 0.0;       // time spent in the rules' step calls
-    double worstStepSeconds = 0.0;  // the slowest single step
-    double wallSeconds = 0.0;       // with the bot's thinking
+    bool gameOver = false;     // false when cut at maxFrames
+    double stepSeconds = 0.0;  // time spent in the rules' step calls
+    StepTimes stepTimes;
+    double wallSeconds = 0.0;  // with the bot's thinking
     std::int64_t divergences = 0;
 };
 

@@ -40,7 +40,7 @@ void PrintStats(std::ostream& out, const std::string& name, const GameStats& s, 
     out << name << ": frames " << s.frames << ", shapes " << s.shapes << ", rows " << s.rows
         << ", score " << s.score << ", level " << s.level_0 + 1 << "/" << maxLevel << ", continues "
         << s.continuesUsed << ", " << (s.gameOver ? "game over" : "cut") << ", worst frame "
-        << Millis(s.worstStepSeconds);
+        << Millis(s.stepTimes.Worst());
     if (s.divergences > 0) {
         out << ", plans not followed " << s.divergences;
     }
@@ -61,7 +61,7 @@ int RunPlay(const PlayOptions& options, bool quiet, std::ostream& out, std::ostr
         << " continue(s) per game, " << options.maxFrames << " frames at most per game\n";
     GameStats total;
     int bestScore = 0;
-    int maxLevel = 12;
+    const int maxLevel = FallGameScore().GetMaxLevel();
     for (int g = 0; g < options.games; ++g) {
         Script record;
         const GameStats s = PlayGame(options, g, options.recordPath.empty() ? nullptr : &record, {},
@@ -80,7 +80,7 @@ int RunPlay(const PlayOptions& options, bool quiet, std::ostream& out, std::ostr
         total.continuesUsed += s.continuesUsed;
         total.stepSeconds += s.stepSeconds;
         total.wallSeconds += s.wallSeconds;
-        total.worstStepSeconds = std::max(total.worstStepSeconds, s.worstStepSeconds);
+        total.stepTimes.Merge(s.stepTimes);
         total.divergences += s.divergences;
         bestScore = std::max(bestScore, s.score);
     }
@@ -91,7 +91,10 @@ int RunPlay(const PlayOptions& options, bool quiet, std::ostream& out, std::ostr
     out << "speed: " << PerSecond(static_cast<double>(total.frames), total.stepSeconds)
         << " frames/s in the rules' steps, "
         << PerSecond(static_cast<double>(total.frames), total.wallSeconds)
-        << " frames/s with the bot; worst frame " << Millis(total.worstStepSeconds) << "\n";
+        << " frames/s with the bot\n";
+    out << "frame times in the rules: median " << Millis(total.stepTimes.Quantile(0.5))
+        << ", 99.9% within " << Millis(total.stepTimes.Quantile(0.999)) << ", worst "
+        << Millis(total.stepTimes.Worst()) << "\n";
     return 0;
 }
 
