@@ -225,8 +225,18 @@ bool PrefsFile::SaveNow() {
     if (!ok) {
         std::remove(temporary.c_str());
         log_("prefs: cannot save " + path_ + ": " + failure);
+        return false;
     }
-    return ok;
+    // The rename itself lives in the folder's entry list; syncing the folder makes it survive a
+    // power cut too. Best effort: the new file is in place either way.
+    const std::size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
 }
 
 }  // namespace tessfall::engine
