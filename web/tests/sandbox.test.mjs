@@ -244,6 +244,19 @@ describe("the sandbox on a phone", () => {
     await assertProbeColours(page);
   });
 
+  test("the engine gets the page's safe area and pixel ratio in drawable pixels", async (t) => {
+    const { page } = await openSandbox(t);
+    let { screen } = await sandboxState(page);
+    assert.deepEqual(screen, { width: 1170, height: 2532, scale: 3, safe: [0, 0, 1170, 2532] });
+    // A notch of 47 CSS pixels on top and a home bar of 34 below, as env(safe-area-inset-*)
+    // reports them on such a phone; the engine reads them when the layout changes.
+    await page.addStyleTag({ content: ":root { --tf-safe-top: 47px; --tf-safe-bottom: 34px; }" });
+    await page.setViewportSize({ width: 390, height: 800 });
+    await page.waitForFunction(() => window.tessfallSandbox.screen.height === 2400);
+    ({ screen } = await sandboxState(page));
+    assert.deepEqual(screen.safe, [0, 34 * 3, 1170, 2400 - (47 + 34) * 3]);
+  });
+
   test("turning the phone resizes the drawing buffer and the layout follows", async (t) => {
     const { page } = await openSandbox(t);
     await page.setViewportSize({ width: 844, height: 390 });

@@ -3,8 +3,9 @@
 //   ?tiles=N   adds a field of N turning tiles behind the scene, a load for frame times.
 // For automatic checks it publishes window.tessfallSandbox: the colour probes and the press
 // box in CSS pixels of the page, the text of the release counter, and the engine's input state
-// (finger count, primary button, pointer in CSS pixels, held keys as Key values) and the longest
-// frame time so far. It also counts
+// (finger count, primary button, pointer in CSS pixels, held keys as Key values), the screen
+// metrics the engine was given (drawable pixels, display scale, safe area x, y, width, height in
+// drawable pixels from the bottom-left) and the longest frame time so far. It also counts
 // its runs in the preference store ("sandboxRuns"), so a reload shows whether the store kept the
 // value.
 
@@ -125,6 +126,14 @@ class PublishForChecks final : public Component {
         std::snprintf(at, sizeof at, ",\"pointer\":{\"x\":%.2f,\"y\":%.2f}", pointer.x / scale,
                       (engine.GetScreen().height - pointer.y) / scale);
         json += at;
+        const ScreenMetrics& screen = engine.GetScreen();
+        char metrics[192];
+        std::snprintf(metrics, sizeof metrics,
+                      ",\"screen\":{\"width\":%d,\"height\":%d,\"scale\":%.3f,"
+                      "\"safe\":[%.1f,%.1f,%.1f,%.1f]}",
+                      screen.width, screen.height, screen.displayScale, screen.safeArea.x,
+                      screen.safeArea.y, screen.safeArea.width, screen.safeArea.height);
+        json += metrics;
         json += ",\"keys\":[";
         for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
             if (input.IsKeyHeld(static_cast<Key>(k))) {
