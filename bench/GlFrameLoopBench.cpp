@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -208,13 +209,22 @@ void RunGlFrames(benchmark::State& state, bool present) {
     long long frames = 0;
     long long drawCalls = 0;
     long long uploads = 0;
+    // Split of each frame: the engine's frame (update, submission, GL calls queued) and the wait
+    // for the driver to finish drawing (and presenting).
+    double frameSeconds = 0.0;
+    double finishSeconds = 0.0;
     const long long before = g_allocations.load();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         bench.loop->RunFrame();
+        const auto queued = std::chrono::steady_clock::now();
         if (present) {
             bench.backend->Window().SwapBuffers();
         }
         glFinish();
+        const auto finished = std::chrono::steady_clock::now();
+        frameSeconds += std::chrono::duration<double>(queued - start).count();
+        finishSeconds += std::chrono::duration<double>(finished - queued).count();
         ++frames;
         drawCalls += bench.backend->Gl().LastFrameStats().drawCalls;
         uploads += bench.backend->Gl().LastFrameStats().uploads;
@@ -227,6 +237,10 @@ void RunGlFrames(benchmark::State& state, bool present) {
     state.counters["draw_calls"] = perFrame(drawCalls);
     state.counters["uploads_per_frame"] = perFrame(uploads);
     state.counters["objects"] = 1000;
+    state.counters["run_frame_ms"] =
+        frames > 0 ? 1e3 * frameSeconds / static_cast<double>(frames) : 0.0;
+    state.counters["finish_ms"] =
+        frames > 0 ? 1e3 * finishSeconds / static_cast<double>(frames) : 0.0;
 }
 
 void BM_GlFrame1000Tiles(benchmark::State& state) {
