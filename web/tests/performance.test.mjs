@@ -72,27 +72,37 @@ test("navigation to the first drawn frame, fresh profile each time", async () =>
   );
 });
 
-test(`frame times over ${FRAMES} frames with ${TILES} tiles`, async () => {
-  const browser = await openBrowser(PHONE);
-  try {
-    const page = await browser.context.newPage();
-    await page.goto(`${site.url}sandbox.html?tiles=${TILES}`);
-    await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
-    assert.ok(browser.logLines().includes(`sandbox: tile field of ${TILES}`));
-    await waitForFrames(page, 60); // warm: uploads done, caches filled
-    await waitForFrames(page, FRAMES + 1, 120000);
-    const { intervals, work } = await page.evaluate((n) => window.tessfallShell.recentFrames(n), FRAMES);
-    assert.equal(intervals.length, FRAMES);
-    console.log(
-      `figure: frame interval with ${TILES} tiles (${FRAMES} frames, 390x844 CSS px at 3x): ` +
-        `median ${ms(median(intervals))}, p95 ${ms(percentile(intervals, 95))} (target median 17 ms)`
-    );
-    console.log(
-      `figure: time inside the frame callback (scene, submission, GL calls): ` +
-        `median ${ms(median(work))}, p95 ${ms(percentile(work, 95))}`
-    );
-    assert.deepEqual(browser.errors(), []);
-  } finally {
-    await browser.close();
-  }
-});
+// The phone as the tests emulate it, and the same screen at one device pixel per CSS pixel: the
+// difference shows how much of a frame is filling pixels (software WebGL has no GPU to do it).
+const SCREENS = [
+  { name: "phone 390x844 CSS px at 3x", options: PHONE },
+  { name: "same screen at 1x", options: { ...PHONE, deviceScaleFactor: 1 } },
+];
+
+for (const screen of SCREENS) {
+  test(`frame times over ${FRAMES} frames with ${TILES} tiles, ${screen.name}`, async () => {
+    const browser = await openBrowser(screen.options);
+    try {
+      const page = await browser.context.newPage();
+      await page.goto(`${site.url}sandbox.html?tiles=${TILES}`);
+      await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
+      assert.ok(browser.logLines().includes(`sandbox: tile field of ${TILES}`));
+      await waitForFrames(page, 60); // warm: uploads done, caches filled
+      await waitForFrames(page, FRAMES + 1, 120000);
+      const { intervals, work } = await page.evaluate(
+        (n) => window.tessfallShell.recentFrames(n),
+        FRAMES
+      );
+      assert.equal(intervals.length, FRAMES);
+      console.log(
+        `figure: frame time with ${TILES} tiles, ${screen.name}: ` +
+          `median ${ms(median(intervals))}, p95 ${ms(percentile(intervals, 95))} ` +
+          `(target median 17 ms); inside the frame callback: ` +
+          `median ${ms(median(work))}, p95 ${ms(percentile(work, 95))}`
+      );
+      assert.deepEqual(browser.errors(), []);
+    } finally {
+      await browser.close();
+    }
+  });
+}

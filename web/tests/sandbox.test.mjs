@@ -211,6 +211,20 @@ describe("the sandbox on a phone", () => {
         });
         document.dispatchEvent(new Event("visibilitychange"));
       }, hidden);
+    // A finger is down when the page goes away (the home button): it must not stay held.
+    await page.evaluate(() => {
+      const finger = new Touch({ identifier: 7, target: canvas, clientX: 50, clientY: 50 });
+      canvas.dispatchEvent(
+        new TouchEvent("touchstart", {
+          bubbles: true,
+          cancelable: true,
+          touches: [finger],
+          targetTouches: [finger],
+          changedTouches: [finger],
+        })
+      );
+    });
+    await page.waitForFunction(() => window.tessfallSandbox.touches === 1);
     await setHidden(true);
     await page.waitForTimeout(100);
     const stopped = await frameCount(page);
@@ -222,6 +236,8 @@ describe("the sandbox on a phone", () => {
     // The first frame after the pause is given the capped frame time, not the second hidden.
     const { longestFrame } = await sandboxState(page);
     assert.ok(longestFrame > 0.3 && longestFrame <= 1 / 3 + 1e-4, `longest frame ${longestFrame} s`);
+    const { touches, held } = await sandboxState(page);
+    assert.deepEqual({ touches, held }, { touches: 0, held: false });
     assert.ok(browser.logLines().includes("web: page hidden; frames stop"));
     assert.ok(browser.logLines().includes("web: page visible; frames resume"));
     await assertProbeColours(page);
@@ -267,6 +283,27 @@ describe("the sandbox on a phone", () => {
     await page.touchscreen.tap(box.x, box.y);
     await page.waitForFunction(() => window.tessfallSandbox.releases === "releases: 1");
   });
+});
+
+test("a canvas that refuses WebGL while the browser offers it gets a clear message", async (t) => {
+  const browser = await openBrowser(PHONE);
+  t.after(() => browser.close());
+  const page = await browser.context.newPage();
+  await page.addInitScript(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return this.id === "canvas" && /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(`${site.url}sandbox.html`);
+  await page.locator("#message").waitFor({ state: "visible" });
+  assert.equal(await page.locator("#message h1").textContent(), "Tessfall cannot start");
+  assert.ok(
+    browser.logLines().some((line) => line.startsWith("sandbox: cannot start: no WebGL 1 context on #canvas")),
+    browser.logLines().join("\n")
+  );
+  assert.equal(await page.evaluate(() => window.tessfallShell.frames), 0);
+  assert.deepEqual(browser.errors(), []);
 });
 
 describe("the sandbox on a desktop", () => {
