@@ -225,6 +225,24 @@ TEST_F(GlRendererTest, TheMainTextureOffsetScrollsARepeatingTexture) {
     }
 }
 
+TEST_F(GlRendererTest, ATextureOfAnotherSizeIsClampedWhereWebGlCouldNotRepeatIt) {
+    // Three texels are not a power of two: WebGL 1 cannot repeat them, so the renderer clamps on
+    // every platform and the desktop looks as the web does. Shifted by a whole width, the probe
+    // at u = 0.25 reads the last texel instead of wrapping to the first.
+    auto texture = std::make_shared<Texture>(3, 1, Rgba(1, 0, 0));
+    texture->SetPixel(1, 0, {0, 1, 0});
+    texture->SetPixel(2, 0, {0, 0, 1});
+    texture->filter = TextureFilter::Nearest;
+    texture->wrap = TextureWrap::Repeat;
+    Material m = Unlit({1, 1, 1});
+    m.SetTexture("_MainTex", texture);
+    AddQuad(m);
+    ExpectColor(RenderAndRead(0.25f, 0.5f), {1, 0, 0}, "no offset");
+    m.SetTextureOffset("_MainTex", {1.0f, 0.0f});
+    AddQuad(m);
+    ExpectColor(RenderAndRead(0.25f, 0.5f), {0, 0, 1}, "offset by one width");
+}
+
 TEST_F(GlRendererTest, EditedTexturesAndMeshesAreUploadedAgain) {
     auto texture = std::make_shared<Texture>(1, 1, Rgba(1, 0, 0));
     Material m = Unlit({1, 1, 1});
