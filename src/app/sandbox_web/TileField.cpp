@@ -35,8 +35,8 @@ void AddTileField(Engine& engine, int count) {
     if (count <= 0) {
         return;
     }
-    // A grid 16 world units wide and 10 high (the sandbox's view in portrait and landscape),
-    // with columns ≈ 1.6 × rows so cells stay near square.
+    // A grid 16 world units wide and 10 high, with columns ≈ 1.6 × rows so cells stay near
+    // square.
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * 1.6))));
     const int rows = (count + columns - 1) / columns;
     const float stepX = 16.0f / columns;
