@@ -1,3 +1,4 @@
+// The embedded font. Standard library only; the bytes come from a source generated at build time.
 #include "engine/web/EmbeddedFont.h"
 
 #include <cstddef>

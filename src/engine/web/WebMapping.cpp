@@ -1,3 +1,5 @@
+// Key codes, preference text and canvas geometry of the browser backend. Standard library only
+// (no emscripten), so native tests compile this file too.
 #include "engine/web/WebMapping.h"
 
 #include <algorithm>
