@@ -98,16 +98,27 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<std::uint8_t>& 
     } else {
         warning = "text labels are not drawn: " + bakeError;
     }
-    glDisable(GL_CULL_FACE);
-    glDepthFunc(GL_LEQUAL);
-    renderer->state_ = StateCache{};
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    glDepthMask(GL_TRUE);
+    renderer->ResetState();
     return renderer;
 }
 
 GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::ResetState() {
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Clearing depth obeys the depth mask: it must be on.
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    state_ = StateCache{};
+}
 
 void GlRenderer::UseProgram(const Program& program, const FrameView& view) {
     if (state_.program == &program) {
@@ -217,9 +228,7 @@ void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
     UseProgram(program, view);
     SetBlend(material.SrcBlend(), material.DstBlend());
     SetDepthWrite(material.ZWrite());
-    const GLuint texture = TextureFor(material.MainTexture());
-    glActiveTexture(GL_TEXTURE0);
-    BindTexture(texture);
+    BindTexture(TextureFor(material.MainTexture()));
 
     const Mat4 mvp = view.viewProjection * item.world;
     glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.m);
@@ -257,7 +266,6 @@ void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
     UseProgram(unlit_, view);
     SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
     SetDepthWrite(false);
-    glActiveTexture(GL_TEXTURE0);
     BindTexture(atlasTexture_.Id());
     const Mat4 mvp = view.viewProjection * item.world;
     glUniformMatrix4fv(unlit_.mvp, 1, GL_FALSE, mvp.m);
@@ -275,15 +283,12 @@ void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
 void GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ++frame_;
     stats_ = FrameStats{};
+    // Another user of the context (a screenshot, an overlay, a debugger) may have changed any
+    // state between frames: every frame starts from a known one.
+    ResetState();
     glViewport(0, 0, view.width, view.height);
-    // Clearing depth obeys the depth mask: it must be on.
-    SetDepthWrite(true);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    // Another user of the context (a web page's own drawing, a debugger) may have changed the
-    // program between frames.
-    state_.program = nullptr;
 
     for (const DrawItem& item : list.Items()) {
         if (item.kind == DrawKind::Mesh) {
@@ -303,8 +308,7 @@ void GlRenderer::Evict() {
     std::erase_if(textures_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
     std::erase_if(texts_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
     // A freed texture may have been the bound one; its id can be reused by the next upload.
-    state_.texture = 0;
-    glBindTexture(GL_TEXTURE_2D, 0);
+    BindTexture(0);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {

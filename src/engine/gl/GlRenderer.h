@@ -77,7 +77,8 @@ class GlRenderer final : public RenderDevice {
         TextAlign align = TextAlign::Left;
         std::int64_t lastUsed = 0;
     };
-    // The GL state last set, so unchanged state is not sent again.
+    // The GL state last set, so unchanged state is not sent again; the defaults are what
+    // ResetState sets.
     struct StateCache {
         const Program* program = nullptr;
         GLuint texture = 0;
@@ -90,6 +91,9 @@ class GlRenderer final : public RenderDevice {
     static bool BuildProgram(Program& out, const char* vertex, const char* fragment,
                              std::string& error);
 
+    // Sets every piece of GL state the renderer relies on (texture unit 0 active throughout)
+    // and forgets the cache.
+    void ResetState();
     void UseProgram(const Program& program, const FrameView& view);
     void SetBlend(BlendFactor src, BlendFactor dst);
     void SetDepthWrite(bool write);
