@@ -135,7 +135,12 @@ StepInput GreedyBot::NextInput(const FallGameLogic& game, const StepOutput* prev
 }
 
 void GreedyBot::MakePlan(const FallGameLogic& game, const StepOutput& previous) {
-    draws.SetFrozen(true);
+    // Thawed on every way out, an exception from a trial step included.
+    struct Freeze {
+        explicit Freeze(ShapeDraws& draws) : draws(draws) { draws.SetFrozen(true); }
+        ~Freeze() { draws.SetFrozen(false); }
+        ShapeDraws& draws;
+    } freeze(draws);
     plan = Plan{};
     plan.cost = std::numeric_limits<double>::infinity();
     havePlan = false;
@@ -195,7 +200,6 @@ void GreedyBot::MakePlan(const FallGameLogic& game, const StepOutput& previous) 
             }
         }
     }
-    draws.SetFrozen(false);
 }
 
 void GreedyBot::Consider(const FallGameLogic& trial, const std::vector<StepInput>& inputs,
