@@ -608,7 +608,8 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
     float sum = 0.0f;
     float remaining = fallLength;
     bool landed = false;
-    std::shared_ptr<IntCoordGroup> g;
+    const auto& matcher = Tess::CoordMatcherVerticalFall::getInstance();
+    IntCoordGroup g(p_tess);
     do {
         float move = 0.0f;
         if (remaining > s) {
@@ -626,33 +627,34 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
             *trace += " |";
         }
         sum += move;
-        g = Snap(shape);
-        if (CheckCollision(*g)) {
-            g->Move(0, 1);
+        g = IntCoordGroup(shape, matcher);
+        if (CheckCollision(g)) {
+            g.Move(0, 1);
             // The place one cell up must be free. It is when the snap met blocks below; it is
             // not when a target lying exactly between two lattice heights (common in Hexa2,
             // whose columns are offset by half a cell) snapped up into blocks above, and
             // landing there would write over them. The fall then goes on: a little lower the
             // snap is no longer between two heights.
-            if (tilePosition.targetY < LatticeCenter(*g).y && !CheckCollision(*g)) {
+            if (tilePosition.targetY < LatticeCenter(g).y && !CheckCollision(g)) {
                 landed = true;  // one cell above the first colliding snap
                 break;
             }
         }
     } while (remaining > 0.0f);
 
-    std::shared_ptr<IntCoordGroup> result = landed ? g : nullptr;
+    std::shared_ptr<IntCoordGroup> result;
     if (sum < 0.5f * cellHeight && input != nullptr && input->IsBigFall()) {
         // A drop of a shape already within half a cell of its rest: lift it to the resting
         // height and let the normal fall land it later.
         input->disableBigFall = true;
-        g->Move(0, -1);
-        if (CheckCollision(*g)) {
-            g->Move(0, 1);
-            tilePosition.targetY = std::max(tilePosition.targetY, LatticeCenter(*g).y);
+        g.Move(0, -1);
+        if (CheckCollision(g)) {
+            g.Move(0, 1);
+            tilePosition.targetY = std::max(tilePosition.targetY, LatticeCenter(g).y);
             shape.Center(Vec2(x0, tilePosition.targetY));
         }
-        result = nullptr;
+    } else if (landed) {
+        result = std::make_shared<IntCoordGroup>(std::move(g));
     }
     if (trace != nullptr) {
         *trace += "new targetY:";
