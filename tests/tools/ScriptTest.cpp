@@ -2,6 +2,7 @@
 #include "sim/Sim.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -198,6 +199,44 @@ TEST_F(SimCommandLine, MissingFileAndBadOptionsExitWithStatusTwo) {
         EXPECT_EQ(Run(c.args), 2);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
+}
+
+// play --record then replay, through files and the printed lines: one line per recorded frame,
+// each with the documented keys in the documented order.
+TEST_F(SimCommandLine, RecordedGameReplaysAsOneLinePerFrame) {
+    const std::string path = (dir / "game.json").string();
+    ASSERT_EQ(Run({"play", "--tess", "Hexa2", "--seed", "5", "--bot", "random", "--max-frames",
+                   "400", "--record", path, "--quiet"}),
+              0)
+        << err.str();
+    EXPECT_NE(out.str().find("recorded 400 frames"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"replay", path}), 0) << err.str();
+    const std::vector<std::string> keys = {
+        "frame",         "newShapeCreated", "newShape", "newShapeId",     "rotationDelta",
+        "shapePosition", "ghostPosition",   "gameOver", "rowElimination", "dust",
+        "score",         "level",           "blocks",   "target",         "disableBigFall"};
+    std::istringstream lines(out.str());
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        const auto json = nlohmann::ordered_json::parse(line);
+        std::vector<std::string> seen;
+        for (const auto& item : json.items()) {
+            seen.push_back(item.key());
+        }
+        ASSERT_EQ(seen, keys) << line;
+        ASSERT_EQ(json["frame"], count);
+        ++count;
+    }
+    EXPECT_EQ(count, 400);
+}
+
+TEST_F(SimCommandLine, FuzzModeReportsItsFigures) {
+    EXPECT_EQ(Run({"fuzz", "--tess", "Tri1", "--frames", "1500", "--seed", "2", "--quiet"}), 0)
+        << out.str();
+    EXPECT_NE(out.str().find("frames 1500"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("landings onto occupied cells: 0"), std::string::npos);
+    EXPECT_NE(out.str().find("PASSED"), std::string::npos);
 }
 
 TEST_F(SimCommandLine, HelpExitsWithStatusZero) {
