@@ -101,8 +101,12 @@ TEST_P(Tilings, ADropOfAShapeThatHasSunkBelowItsRestIsLiftedAndLandsLater) {
     // snap and lands.)
     L::StepInput sink;
     sink.fall = 3.0f * FineStep(g);
-    ASSERT_FALSE(g.step(sink).newShapeCreated);
+    const L::StepOutput sunk = g.step(sink);
+    ASSERT_FALSE(sunk.newShapeCreated);
     ASSERT_LT(g.GetTilePosition().targetY, restY);
+    // Below its rest the shape is still shown at the ghost, never lower.
+    EXPECT_LT(g.GetTilePosition().shapeTile->Center().y, sunk.ghostPosition.y);
+    EXPECT_EQ(sunk.shapePosition, sunk.ghostPosition);
 
     L::StepInput drop;
     drop.fall = 5000.0f;

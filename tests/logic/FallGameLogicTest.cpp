@@ -225,6 +225,22 @@ INSTANTIATE_TEST_SUITE_P(Table, Wells, testing::ValuesIn(kWells), [](const auto&
     return info.param.type == TessTypes::Tri1 ? "Tri1" : "Hexa2";
 });
 
+TEST(FallGameLogic, ALogSinkSetLaterReceivesTheRulesAndTheScoreTraces) {
+    L g(TessTypes::Hexa2, Always(0));
+    Lines lines;
+    g.SetLogSink(lines.Sink());
+    Start(g);
+    L::StepInput turn;
+    turn.rotationRequest = 1;
+    g.step(turn);
+    L::StepInput drop;
+    drop.fall = 5000.0f;
+    g.step(drop);
+    EXPECT_EQ(lines.CountStartingWith("ROTAION"), 1);
+    EXPECT_EQ(lines.CountStartingWith("DROP ->>> "), 1);
+    EXPECT_EQ(lines.CountStartingWith("0  3  0  0"), 1);  // the score after the landing
+}
+
 TEST(FallGameLogic, OtherTilingsAreRefused) {
     for (const TessTypes t : {TessTypes::Unknown, TessTypes::Tri2, TessTypes::Hexa1}) {
         EXPECT_THROW(L(t, Always(0)), std::invalid_argument) << static_cast<int>(t);
