@@ -29,6 +29,11 @@ namespace tessfall {
 // it points to, the queue items) are shared read-only with the reader. A copy of a game is a
 // deep, independent game with the same state, draws continuing the same sequence (a copied
 // RandomSource shares whatever state its callable refers to) and the same sinks.
+//
+// Invariant: while a shape is falling its lattice position lies on free cells of the well, and
+// a landing writes only onto free cells. Snaps at a target exactly between two lattice heights
+// (Hexa2's columns are offset by half a cell) are kept from breaking it; a landing outside the
+// well would be a fault of the rules and throws std::logic_error rather than write there.
 class FallGameLogic {
   public:
     using Tess = tessfall::Tess;
