@@ -106,3 +106,62 @@ for (const screen of SCREENS) {
     }
   });
 }
+
+// WebGL calls per frame, counted by wrapping every method of the page's WebGL context before
+// the engine starts; the field's share per tile is the difference to the page without it. A
+// separate run, so the counting does not weigh on the frame times above.
+async function glCallsPerFrame(tiles, frames = 60) {
+  const browser = await openBrowser({ ...PHONE, deviceScaleFactor: 1 });
+  try {
+    const page = await browser.context.newPage();
+    await page.addInitScript(() => {
+      const counts = {};
+      window.tessfallGlCalls = counts;
+      const proto = WebGLRenderingContext.prototype;
+      for (const name of Object.getOwnPropertyNames(proto)) {
+        const descriptor = Object.getOwnPropertyDescriptor(proto, name);
+        if (typeof descriptor.value !== "function" || name === "constructor") continue;
+        const original = descriptor.value;
+        proto[name] = function (...args) {
+          counts[name] = (counts[name] ?? 0) + 1;
+          return original.apply(this, args);
+        };
+      }
+    });
+    await page.goto(`${site.url}sandbox.html?tiles=${tiles}`);
+    await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
+    await waitForFrames(page, 30);
+    const snapshot = () =>
+      page.evaluate(() => ({ frames: window.tessfallShell.frames, ...window.tessfallGlCalls }));
+    const start = await snapshot();
+    await waitForFrames(page, frames);
+    const end = await snapshot();
+    assert.deepEqual(browser.errors(), []);
+    const n = end.frames - start.frames;
+    const perFrame = {};
+    for (const name of Object.keys(end)) {
+      if (name !== "frames") perFrame[name] = ((end[name] ?? 0) - (start[name] ?? 0)) / n;
+    }
+    return perFrame;
+  } finally {
+    await browser.close();
+  }
+}
+
+test(`WebGL calls per frame, and per tile of a field of ${TILES}`, async () => {
+  const total = (counts) => Object.values(counts).reduce((sum, v) => sum + v, 0);
+  const withField = await glCallsPerFrame(TILES);
+  const without = await glCallsPerFrame(0);
+  const draws = (counts) => (counts.drawElements ?? 0) + (counts.drawArrays ?? 0);
+  assert.ok(draws(withField) > draws(without), "the field's tiles are drawn");
+  const busiest = Object.entries(withField)
+    .map(([name, n]) => [name, n - (without[name] ?? 0)])
+    .filter(([, n]) => n > 0)
+    .sort((a, b) => b[1] - a[1])
+    .map(([name, n]) => `${name} ${(n / TILES).toFixed(2)}`);
+  console.log(
+    `figure: WebGL calls per frame: ${total(withField).toFixed(0)} with ${TILES} tiles, ` +
+      `${total(without).toFixed(0)} without; per tile ${((total(withField) - total(without)) / TILES).toFixed(2)} ` +
+      `(${busiest.join(", ")}); draw calls per frame ${draws(withField).toFixed(0)}`
+  );
+});

@@ -55,6 +55,18 @@ void NormalMatrixOf(const Mat4& w, float out[9]) {
     std::memcpy(out, n, sizeof n);
 }
 
+// True, after storing `value` in `cached`, when `value` differs from `cached` or `bit` of
+// `known` was clear (nothing sent yet this frame); sets the bit.
+template <std::size_t N>
+bool Changed(std::uint32_t& known, std::uint32_t bit, float (&cached)[N], const float (&value)[N]) {
+    if ((known & bit) != 0 && std::memcmp(cached, value, sizeof cached) == 0) {
+        return false;
+    }
+    std::memcpy(cached, value, sizeof cached);
+    known |= bit;
+    return true;
+}
+
 constexpr float kAlphaTestCutoff = 0.5f;
 // A fragment's alpha is never below this, so the test never drops anything.
 constexpr float kNoCutoff = -1.0f;
@@ -118,16 +130,23 @@ void GlRenderer::ResetState() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     state_ = StateCache{};
+    // Uniform values live in the program objects, which nobody else uses; forgetting them once
+    // a frame costs one upload of each.
+    lit_.sent.known = 0;
+    unlit_.sent.known = 0;
 }
 
-void GlRenderer::UseProgram(const Program& program, const FrameView& view) {
+void GlRenderer::UseProgram(Program& program, const FrameView& view) {
     if (state_.program == &program) {
         return;
     }
     glUseProgram(program.program.Id());
     state_.program = &program;
+    if ((program.sent.known & UniformValues::kFrame) != 0) {
+        return;
+    }
+    program.sent.known |= UniformValues::kFrame;
     glUniform1i(program.texture, 0);
-    // Light uniforms are per frame, but cheap enough to send at each program switch.
     const Vec3 d = view.lighting.direction;
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const Vec3 toLight = length > 0.0f ? d / -length : Vec3(0.0f, 0.0f, -1.0f);
@@ -135,6 +154,32 @@ void GlRenderer::UseProgram(const Program& program, const FrameView& view) {
     glUniform3f(program.lightColor, view.lighting.color.r, view.lighting.color.g,
                 view.lighting.color.b);
     glUniform1f(program.ambient, view.lighting.ambient);
+}
+
+void GlRenderer::SetMaterialUniforms(Program& program, const Rgba& color, Vec2 texScale,
+                                     Vec2 texOffset, float alphaCutoff, float premultiply) {
+    UniformValues& sent = program.sent;
+    if (Changed(sent.known, UniformValues::kColor, sent.color,
+                {color.r, color.g, color.b, color.a})) {
+        glUniform4f(program.color, color.r, color.g, color.b, color.a);
+    }
+    if (Changed(sent.known, UniformValues::kTexTransform, sent.texTransform,
+                {texScale.x, texScale.y, texOffset.x, texOffset.y})) {
+        glUniform2f(program.texScale, texScale.x, texScale.y);
+        glUniform2f(program.texOffset, texOffset.x, texOffset.y);
+    }
+    if (Changed(sent.known, UniformValues::kAlphaModes, sent.alphaModes,
+                {alphaCutoff, premultiply})) {
+        glUniform1f(program.alphaCutoff, alphaCutoff);
+        glUniform1f(program.premultiply, premultiply);
+    }
+}
+
+void GlRenderer::BindMesh(const GpuMesh& gpu) {
+    if (state_.mesh != &gpu) {
+        gpu.Bind(state_.attributes);
+        state_.mesh = &gpu;
+    }
 }
 
 void GlRenderer::SetBlend(BlendFactor src, BlendFactor dst) {
@@ -173,6 +218,7 @@ const GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         entry.valid = mesh.IsValid();
         if (entry.valid) {
             entry.gpu.Upload(mesh);
+            state_.mesh = nullptr;
             ++stats_.uploads;
         }
         entry.version = mesh.version;
@@ -212,6 +258,7 @@ const GpuMesh* GlRenderer::TextFor(const TextLabel& label) {
         textScratch_.indices.clear();
         atlas_.AppendLine(entry.text, entry.height, entry.align, textScratch_);
         entry.gpu.Upload(textScratch_, GL_DYNAMIC_DRAW);
+        state_.mesh = nullptr;
         ++stats_.uploads;
     }
     entry.lastUsed = frame_;
@@ -224,7 +271,7 @@ void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
     if (gpu == nullptr || gpu->IndexCount() == 0) {
         return;
     }
-    const Program& program = material.Shader() == ShaderKind::Lit ? lit_ : unlit_;
+    Program& program = material.Shader() == ShaderKind::Lit ? lit_ : unlit_;
     UseProgram(program, view);
     SetBlend(material.SrcBlend(), material.DstBlend());
     SetDepthWrite(material.ZWrite());
@@ -235,21 +282,18 @@ void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
     if (program.normalMatrix >= 0) {
         float normalMatrix[9];
         NormalMatrixOf(item.world, normalMatrix);
-        glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix);
+        if (Changed(program.sent.known, UniformValues::kNormalMatrix, program.sent.normalMatrix,
+                    normalMatrix)) {
+            glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix);
+        }
     }
-    const Rgba c = material.Color();
-    glUniform4f(program.color, c.r, c.g, c.b, c.a);
-    const Vec2 scale = material.MainTextureScale();
-    const Vec2 offset = material.MainTextureOffset();
-    glUniform2f(program.texScale, scale.x, scale.y);
-    glUniform2f(program.texOffset, offset.x, offset.y);
     const std::uint32_t keywords = material.KeywordBits();
-    glUniform1f(program.alphaCutoff,
-                (keywords & Material::kAlphaTestBit) != 0 ? kAlphaTestCutoff : kNoCutoff);
-    glUniform1f(program.premultiply,
-                (keywords & Material::kAlphaPremultiplyBit) != 0 ? 1.0f : 0.0f);
+    SetMaterialUniforms(program, material.Color(), material.MainTextureScale(),
+                        material.MainTextureOffset(),
+                        (keywords & Material::kAlphaTestBit) != 0 ? kAlphaTestCutoff : kNoCutoff,
+                        (keywords & Material::kAlphaPremultiplyBit) != 0 ? 1.0f : 0.0f);
 
-    gpu->Bind();
+    BindMesh(*gpu);
     gpu->Draw();
     ++stats_.drawCalls;
 }
@@ -269,13 +313,8 @@ void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
     BindTexture(atlasTexture_.Id());
     const Mat4 mvp = view.viewProjection * item.world;
     glUniformMatrix4fv(unlit_.mvp, 1, GL_FALSE, mvp.m);
-    const Rgba c = label.Color();
-    glUniform4f(unlit_.color, c.r, c.g, c.b, c.a);
-    glUniform2f(unlit_.texScale, 1.0f, 1.0f);
-    glUniform2f(unlit_.texOffset, 0.0f, 0.0f);
-    glUniform1f(unlit_.alphaCutoff, kNoCutoff);
-    glUniform1f(unlit_.premultiply, 0.0f);
-    gpu->Bind();
+    SetMaterialUniforms(unlit_, label.Color(), Vec2(1.0f, 1.0f), Vec2(0.0f, 0.0f), kNoCutoff, 0.0f);
+    BindMesh(*gpu);
     gpu->Draw();
     ++stats_.drawCalls;
 }
@@ -307,8 +346,10 @@ void GlRenderer::Evict() {
     std::erase_if(meshes_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
     std::erase_if(textures_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
     std::erase_if(texts_, [oldest](const auto& e) { return e.second.lastUsed < oldest; });
-    // A freed texture may have been the bound one; its id can be reused by the next upload.
+    // A freed texture or mesh may have been the bound one; its ids can be reused by the next
+    // upload.
     BindTexture(0);
+    state_.mesh = nullptr;
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {

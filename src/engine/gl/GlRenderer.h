@@ -54,10 +54,27 @@ class GlRenderer final : public RenderDevice {
     static std::vector<std::uint8_t> ReadPixels(int width, int height);
 
   private:
+    // The values last sent to a program's uniforms, so an unchanged one is not sent again. A
+    // bit of `known` per group; all clear at the start of a frame.
+    struct UniformValues {
+        enum : std::uint32_t {
+            kFrame = 1u << 0,  // sampler unit and light
+            kNormalMatrix = 1u << 1,
+            kColor = 1u << 2,
+            kTexTransform = 1u << 3,  // scale, then offset
+            kAlphaModes = 1u << 4,    // cut-off, then premultiply
+        };
+        std::uint32_t known = 0;
+        float normalMatrix[9] = {};
+        float color[4] = {};
+        float texTransform[4] = {};
+        float alphaModes[2] = {};
+    };
     struct Program {
         GlProgram program;
         GLint mvp = -1, normalMatrix = -1, color = -1, texture = -1, texScale = -1, texOffset = -1,
               toLight = -1, lightColor = -1, ambient = -1, alphaCutoff = -1, premultiply = -1;
+        UniformValues sent;
     };
     struct MeshEntry {
         GpuMesh gpu;
@@ -78,13 +95,16 @@ class GlRenderer final : public RenderDevice {
         std::int64_t lastUsed = 0;
     };
     // The GL state last set, so unchanged state is not sent again; the defaults are what
-    // ResetState sets.
+    // ResetState sets. `mesh` is the mesh whose buffers and attribute pointers are bound; any
+    // upload rebinds buffers and clears it.
     struct StateCache {
         const Program* program = nullptr;
         GLuint texture = 0;
         bool blend = false;
         GLenum src = GL_ONE, dst = GL_ZERO;
         bool depthWrite = true;
+        const GpuMesh* mesh = nullptr;
+        AttributeState attributes;
     };
 
     GlRenderer() = default;
@@ -94,7 +114,11 @@ class GlRenderer final : public RenderDevice {
     // Sets every piece of GL state the renderer relies on (texture unit 0 active throughout)
     // and forgets the cache.
     void ResetState();
-    void UseProgram(const Program& program, const FrameView& view);
+    void UseProgram(Program& program, const FrameView& view);
+    // The uniforms of an item besides its matrices: colour, texture transform, alpha modes.
+    static void SetMaterialUniforms(Program& program, const Rgba& color, Vec2 texScale,
+                                    Vec2 texOffset, float alphaCutoff, float premultiply);
+    void BindMesh(const GpuMesh& gpu);
     void SetBlend(BlendFactor src, BlendFactor dst);
     void SetDepthWrite(bool write);
     void BindTexture(GLuint id);

@@ -74,25 +74,31 @@ void GpuMesh::Upload(const Mesh& mesh, GLenum usage) {
     indexCount_ = static_cast<GLsizei>(mesh.indices.size());
 }
 
-void GpuMesh::Bind() const {
-    glBindBuffer(GL_ARRAY_BUFFER, positions_);
-    glEnableVertexAttribArray(GlProgram::kPositionSlot);
-    glVertexAttribPointer(GlProgram::kPositionSlot, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+void GpuMesh::Bind(AttributeState& attributes) const {
+    // A slot's pointer is taken from the buffer bound at glVertexAttribPointer time, so each
+    // buffer is bound just before its pointer is set.
+    const auto fromBuffer = [&attributes](GLuint slot, GLuint buffer, GLint size) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        if (attributes.fromBuffer[slot] != 1) {
+            glEnableVertexAttribArray(slot);
+            attributes.fromBuffer[slot] = 1;
+        }
+        glVertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    };
+    fromBuffer(GlProgram::kPositionSlot, positions_, 3);
     if (hasNormals_) {
-        glBindBuffer(GL_ARRAY_BUFFER, normals_);
-        glEnableVertexAttribArray(GlProgram::kNormalSlot);
-        glVertexAttribPointer(GlProgram::kNormalSlot, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    } else {
+        fromBuffer(GlProgram::kNormalSlot, normals_, 3);
+    } else if (attributes.fromBuffer[GlProgram::kNormalSlot] != 0) {
         glDisableVertexAttribArray(GlProgram::kNormalSlot);
         glVertexAttrib3f(GlProgram::kNormalSlot, 0.0f, 0.0f, -1.0f);
+        attributes.fromBuffer[GlProgram::kNormalSlot] = 0;
     }
     if (hasUvs_) {
-        glBindBuffer(GL_ARRAY_BUFFER, uvs_);
-        glEnableVertexAttribArray(GlProgram::kUvSlot);
-        glVertexAttribPointer(GlProgram::kUvSlot, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    } else {
+        fromBuffer(GlProgram::kUvSlot, uvs_, 2);
+    } else if (attributes.fromBuffer[GlProgram::kUvSlot] != 0) {
         glDisableVertexAttribArray(GlProgram::kUvSlot);
         glVertexAttrib2f(GlProgram::kUvSlot, 0.0f, 0.0f);
+        attributes.fromBuffer[GlProgram::kUvSlot] = 0;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
 }

@@ -5,6 +5,13 @@
 
 namespace tessfall::engine {
 
+// Whether each attribute slot of GlProgram reads from a buffer (1) or from its constant (0), as
+// last set; −1 where unknown (after another user of the context). Lets Bind skip the enable,
+// disable and constant calls that would not change anything.
+struct AttributeState {
+    signed char fromBuffer[3] = {-1, -1, -1};
+};
+
 // A Mesh uploaded into GL buffers: one per attribute array (positions, and normals and texture
 // coordinates when the mesh has them) plus the index buffer. Owns the GL objects; movable, not
 // copyable; needs the context current for upload, drawing and destruction.
@@ -17,12 +24,14 @@ class GpuMesh {
     GpuMesh& operator=(GpuMesh&& other) noexcept;
     ~GpuMesh();
 
-    // Replaces the buffers' contents; GL_DYNAMIC_DRAW for meshes rebuilt often (text).
+    // Replaces the buffers' contents; GL_DYNAMIC_DRAW for meshes rebuilt often (text). Leaves
+    // the mesh's buffers bound to GL_ARRAY_BUFFER and GL_ELEMENT_ARRAY_BUFFER.
     void Upload(const Mesh& mesh, GLenum usage = GL_STATIC_DRAW);
 
     // Binds the buffers to the attribute slots of GlProgram; a missing array is fed a constant
-    // ((0, 0, −1) normals, (0, 0) coordinates).
-    void Bind() const;
+    // ((0, 0, −1) normals, (0, 0) coordinates). `attributes` is what the slots were set to
+    // before and is updated.
+    void Bind(AttributeState& attributes) const;
     // Draws the index list as triangles; Bind first.
     void Draw() const;
 

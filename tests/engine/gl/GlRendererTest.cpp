@@ -265,6 +265,85 @@ TEST_F(GlRendererTest, EditedTexturesAndMeshesAreUploadedAgain) {
     ExpectColor(RenderAndRead(0.25f, 0.5f), {1, 1, 0}, "left half after the edit");
 }
 
+// Items whose meshes, shaders, textures and colours alternate in one frame: nothing set for one
+// item may leak into the next, and the same list drawn again after its colours changed (and
+// after another user of the context) shows the new colours.
+TEST_F(GlRendererTest, EachItemIsDrawnWithItsOwnStateWhateverCameBefore) {
+    view_.lighting.direction = {0.0f, 0.0f, 1.0f};  // square on: lit colour = material colour
+    const float ambient = view_.lighting.ambient;
+    auto bare = std::make_shared<Mesh>();  // positions only: constant normal and uv
+    bare->positions = quad_->positions;
+    bare->indices = quad_->indices;
+    auto away = std::make_shared<Mesh>(*quad_);  // normals turned from the light: ambient only
+    for (Vec3& n : away->normals) {
+        n = {0.0f, 0.0f, 1.0f};
+    }
+    auto red = std::make_shared<Texture>(1, 1, Rgba(1, 0, 0));
+    auto green = std::make_shared<Texture>(1, 1, Rgba(0, 1, 0));
+    struct Case {
+        const char* what;
+        bool lit;
+        const Mesh* mesh;
+        std::shared_ptr<Texture> texture;
+        Rgba color;
+        Vec2 at;       // centre, world units
+        float factor;  // of colour × texel
+    };
+    const std::vector<Case> cases = {
+        {"lit, red texture", true, quad_.get(), red, {1, 1, 1}, {-0.5f, -0.5f}, 1.0f},
+        {"lit, normals away", true, away.get(), nullptr, {1, 0, 1}, {0.5f, -0.5f}, ambient},
+        {"lit, bare mesh, green texture",
+         true,
+         bare.get(),
+         green,
+         {0.5f, 0.5f, 0.5f},
+         {-0.5f, 0.5f},
+         1.0f},
+        {"unlit, quad, no texture", false, quad_.get(), nullptr, {1, 1, 0}, {0.5f, 0.5f}, 1.0f},
+        {"unlit, bare mesh", false, bare.get(), nullptr, {0, 0, 1}, {0.0f, 0.0f}, 1.0f},
+        {"lit, quad, no texture", true, quad_.get(), nullptr, {0, 1, 1}, {0.0f, -0.5f}, 1.0f},
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        const auto colorOf = [frame](const Case& c) {
+            return frame == 0 ? c.color : Rgba(c.color.b, c.color.r, c.color.g);
+        };
+        for (const Case& c : cases) {
+            Material m = c.lit ? Material() : Unlit(c.color);
+            m.SetColor(colorOf(c));
+            if (c.texture) {
+                m.SetTexture("_MainTex", c.texture);
+            }
+            materials_.push_back(std::make_unique<Material>(m));
+            DrawItem item;
+            item.world = Mat4::FromTransform({c.at.x, c.at.y, 0.0f}, 0.0f, {0.2f, 0.2f, 1.0f});
+            item.mesh = c.mesh;
+            item.material = materials_.back().get();
+            item.depth = 10.0f;
+            list_.Add(item);
+        }
+        list_.Sort();
+        renderer_->Render(list_, view_);
+        list_.Clear();
+        const std::vector<std::uint8_t> pixels = GlRenderer::ReadPixels(view_.width, view_.height);
+        for (const Case& c : cases) {
+            const int px = static_cast<int>((c.at.x + 1.0f) * 0.5f * (view_.width - 1));
+            const int row = static_cast<int>((1.0f - (c.at.y + 1.0f) * 0.5f) * (view_.height - 1));
+            const std::size_t i = (static_cast<std::size_t>(row) * view_.width + px) * 4;
+            const Rgba color = colorOf(c);
+            const Rgba texel = c.texture ? c.texture->GetPixel(0, 0) : Rgba(1, 1, 1);
+            const float k = c.factor;
+            ExpectColor({pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f},
+                        {k * color.r * texel.r, k * color.g * texel.g, k * color.b * texel.b},
+                        std::string(c.what) + ", frame " + std::to_string(frame));
+        }
+        // Another user of the context between frames.
+        glUseProgram(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
 TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
     Material m;
     m.SetColor({0.8f, 0.6f, 0.4f});
