@@ -1,3 +1,4 @@
+#include "tess/Lattice.h"
 #include "tess/Require.h"
 #include "tess/Tess.h"
 
@@ -52,18 +53,23 @@ float WrapToCell(float delta, float size) {
 }  // namespace
 
 std::vector<Vec2> Tess::CoordMatcher::findPotentialDeltas(const Tile& tile) const {
+    std::vector<Vec2> result;
+    FindPotentialDeltasInto(tile, result);
+    return result;
+}
+
+void Tess::CoordMatcher::FindPotentialDeltasInto(const Tile& tile, std::vector<Vec2>& out) const {
     const Tess& tess = tessdetail::RequireTess(tile.tess(), "CoordMatcher::findPotentialDeltas");
     const Vec2 cell = tess.CellSize();
-    std::vector<Vec2> result;
+    out.clear();
     for (int k = 0; k < tess.TileCount(); ++k) {
         const TessTile& base = tess.BaseTile(k);
         if (!base.EqualProperties(tile)) {
             continue;
         }
         const Vec2 d = base.center - tile.center;
-        result.emplace_back(WrapToCell(d.x, cell.x), WrapToCell(d.y, cell.y));
+        out.emplace_back(WrapToCell(d.x, cell.x), WrapToCell(d.y, cell.y));
     }
-    return result;
 }
 
 const Tess::CoordMatcherVerticalFall& Tess::CoordMatcherVerticalFall::getInstance() {
@@ -75,10 +81,10 @@ int Tess::CoordMatcherVerticalFall::Compare(Vec2 p, Vec2 q) {
     return CompareAxes(p.x, q.x, p.y, q.y);
 }
 
-std::vector<Vec2> Tess::CoordMatcherVerticalFall::findPotentialDeltas(const Tile& tile) const {
-    std::vector<Vec2> deltas = CoordMatcher::findPotentialDeltas(tile);
-    SortStable(deltas, Compare);
-    return deltas;
+void Tess::CoordMatcherVerticalFall::FindPotentialDeltasInto(const Tile& tile,
+                                                             std::vector<Vec2>& out) const {
+    CoordMatcher::FindPotentialDeltasInto(tile, out);
+    SortStable(out, Compare);
 }
 
 const Tess::CoordMatcherHorizontalFall& Tess::CoordMatcherHorizontalFall::getInstance() {
@@ -90,34 +96,64 @@ int Tess::CoordMatcherHorizontalFall::Compare(Vec2 p, Vec2 q) {
     return CompareAxes(p.y, q.y, p.x, q.x);
 }
 
-std::vector<Vec2> Tess::CoordMatcherHorizontalFall::findPotentialDeltas(const Tile& tile) const {
-    std::vector<Vec2> deltas = CoordMatcher::findPotentialDeltas(tile);
-    SortStable(deltas, Compare);
-    return deltas;
+void Tess::CoordMatcherHorizontalFall::FindPotentialDeltasInto(const Tile& tile,
+                                                               std::vector<Vec2>& out) const {
+    CoordMatcher::FindPotentialDeltasInto(tile, out);
+    SortStable(out, Compare);
 }
 
 Tess::IntCoordGroup::IntCoordGroup(const TileGroup& tg, const CoordMatcher& matcher)
     : p_tess(tg.tess()) {
+    std::vector<Vec2> deltas;
+    auto block = std::make_shared<std::vector<IntCoord>>();
+    SnapInto(tg, matcher, deltas, *block);
+    AdoptBlock(std::move(block));
+}
+
+void Tess::IntCoordGroup::SnapInto(const TileGroup& tg, const CoordMatcher& matcher,
+                                   std::vector<Vec2>& deltas, std::vector<IntCoord>& out) {
+    out.clear();
     if (tg.Count() == 0) {
         return;
     }
-    const std::vector<Vec2> candidates = matcher.findPotentialDeltas(tg.Item(0));
-    // The tiles are moved as copies, so tg stays exactly as it was whatever happens here.
-    for (const Vec2& delta : candidates) {
+    matcher.FindPotentialDeltasInto(tg.Item(0), deltas);
+    if (deltas.empty()) {
+        return;
+    }
+    // The first tile has a tessellation, or the matcher would have thrown.
+    const Tess* tess = tg.Item(0).tess();
+    const tessdetail::BaseCenters bases(*tess);
+    const Vec2 cell = tess->CellSize();
+    out.reserve(static_cast<std::size_t>(tg.Count()));
+    // Each tile is taken at its centre plus the shift, as a moved copy would be; tg itself is
+    // never changed. Every coordinate of a candidate is worked out, even after a misfit, so that
+    // a tile beyond the lattice is reported whatever the order.
+    for (const Vec2& delta : deltas) {
         bool ok = true;
         for (int i = 0; i < tg.Count(); ++i) {
-            Tile moved(tg.Item(i));
-            moved.center = moved.center + delta;
-            auto c = std::make_shared<IntCoord>(moved);
-            if (ok) {
-                ok = c->CheckProperties(moved);
+            const Tile& tile = tg.Item(i);
+            const Vec2 moved = tile.center + delta;
+            if (tile.tess() == tess) {
+                int x = 0;
+                int y = 0;
+                int k = 0;
+                tessdetail::NearestLatticeTile(bases.data(), bases.size(), cell, moved, x, y, k);
+                out.emplace_back(tess, x, y, k);
+            } else {
+                // A tile of another (or no) tessellation: the general route, with its checks.
+                Tile copy(tile);
+                copy.center = moved;
+                out.emplace_back(copy);
             }
-            coords.push_back(std::move(c));
+            // Only the centre differs between the tile and its moved copy.
+            if (ok) {
+                ok = out.back().CheckProperties(tile);
+            }
         }
         if (ok) {
             return;
         }
-        coords.clear();
+        out.clear();
     }
 }
 

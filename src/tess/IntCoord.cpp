@@ -1,3 +1,4 @@
+#include "tess/Lattice.h"
 #include "tess/Require.h"
 #include "tess/Tess.h"
 
@@ -6,46 +7,14 @@
 
 namespace tessfall {
 
-namespace {
-
-// Rounds half to even (the default rounding mode) and refuses what no 32-bit cell index can
-// hold, so a wild centre is reported instead of converted with undefined behaviour.
-int NearestCell(float quotient) {
-    const float rounded = std::nearbyint(quotient);
-    // 2147483520 is the largest float below 2^31.
-    if (!(std::fabs(rounded) <= 2147483520.0f)) {
-        throw std::invalid_argument("IntCoord(Tile): tile centre beyond the lattice");
-    }
-    return static_cast<int>(rounded);
-}
-
-}  // namespace
-
 Tess::IntCoord::IntCoord(const Tess* tess, int x, int y, int tile)
     : x(x), y(y), tile(tile), p_tess(tess) {}
 
 Tess::IntCoord::IntCoord(const Tile& t) : x(0), y(0), tile(0), p_tess(t.tess()) {
     const Tess& tess = tessdetail::RequireTess(p_tess, "IntCoord(Tile)");
-    const Vec2 cell = tess.CellSize();
-    const Vec2 target = t.center;
-    float best = 0.0f;
-    bool found = false;
-    for (int k = 0; k < tess.TileCount(); ++k) {
-        const Vec2 base = tess.BaseTile(k).center;
-        const int cx = NearestCell((target.x - base.x) / cell.x);
-        const int cy = NearestCell((target.y - base.y) / cell.y);
-        const Vec2 candidate =
-            base + Vec2(cell.x * static_cast<float>(cx), cell.y * static_cast<float>(cy));
-        const float d = (candidate - target).SqrMagnitude();
-        // Strictly smaller only: on a tie the lower tile number wins.
-        if (!found || d < best) {
-            found = true;
-            best = d;
-            x = cx;
-            y = cy;
-            tile = k;
-        }
-    }
+    const tessdetail::BaseCenters bases(tess);
+    tessdetail::NearestLatticeTile(bases.data(), bases.size(), tess.CellSize(), t.center, x, y,
+                                   tile);
 }
 
 Vec2 Tess::IntCoord::RealCoord() const {
@@ -78,9 +47,27 @@ Tess::IntCoordGroup Tess::IntCoord::Neighbours() const {
 Tess::IntCoordGroup::IntCoordGroup(const Tess* tess) : p_tess(tess) {}
 
 Tess::IntCoordGroup::IntCoordGroup(const IntCoordGroup& cg) : p_tess(cg.p_tess) {
-    coords.reserve(cg.coords.size());
+    auto block = std::make_shared<std::vector<IntCoord>>();
+    block->reserve(cg.coords.size());
     for (const std::shared_ptr<IntCoord>& c : cg.coords) {
-        coords.push_back(std::make_shared<IntCoord>(*c));
+        block->push_back(*c);
+    }
+    AdoptBlock(std::move(block));
+}
+
+Tess::IntCoordGroup::IntCoordGroup(const Tess* tess, const std::vector<IntCoord>& coords)
+    : p_tess(tess) {
+    AdoptBlock(std::make_shared<std::vector<IntCoord>>(coords));
+}
+
+// The coordinates of a new group live in one allocation instead of one each. Every coordinate
+// is still an object of its own, held through a pointer that shares ownership of the block:
+// handed to another group it stays alive with it, and Move changes it wherever it is held. The
+// block never grows once adopted, so the pointers stay valid.
+void Tess::IntCoordGroup::AdoptBlock(std::shared_ptr<std::vector<IntCoord>> block) {
+    coords.reserve(coords.size() + block->size());
+    for (IntCoord& c : *block) {
+        coords.emplace_back(block, &c);
     }
 }
 

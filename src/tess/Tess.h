@@ -149,6 +149,9 @@ class Tess {
         TileGroup& operator=(TileGroup&&) noexcept = default;
         // A new Tile(coord) for each coordinate, in order.
         explicit TileGroup(const IntCoordGroup& coordGroup);
+        // A new Tile(coord) for each of `coords`, in order; every coordinate needs a tessellation
+        // (std::invalid_argument otherwise).
+        TileGroup(const Tess* tess, const std::vector<IntCoord>& coords);
 
         const Tess* tess() const { return p_tess; }
         int Count() const { return static_cast<int>(tiles.size()); }
@@ -245,6 +248,14 @@ class Tess {
         // and orientation, one coordinate per tile in tg's order; empty when none fits or tg is
         // empty. tg is not changed. Duplicates and field bounds are not tested.
         IntCoordGroup(const TileGroup& tg, const CoordMatcher& matcher);
+        // New coordinate objects with the values of `coords`, in order.
+        IntCoordGroup(const Tess* tess, const std::vector<IntCoord>& coords);
+
+        // The snap of the constructor above as plain values in `out` (cleared first; empty when
+        // nothing fits), with `deltas` as scratch for the candidates. For callers that snap many
+        // times over and reuse both vectors, so that a snap allocates nothing.
+        static void SnapInto(const TileGroup& tg, const CoordMatcher& matcher,
+                             std::vector<Vec2>& deltas, std::vector<IntCoord>& out);
 
         const Tess* tess() const { return p_tess; }
         int Count() const { return static_cast<int>(coords.size()); }
@@ -276,6 +287,9 @@ class Tess {
       private:
         friend class IntCoordGroupList;  // levels hold the group's own coordinate objects
 
+        // Holds every coordinate of `block` as its own object; see the definition.
+        void AdoptBlock(std::shared_ptr<std::vector<IntCoord>> block);
+
         const Tess* p_tess;
         std::vector<std::shared_ptr<IntCoord>> coords;
     };
@@ -293,7 +307,11 @@ class Tess {
         // One shift per matching base tile, in base-tile order; each component in
         // (−w/2, w/2] and (−h/2, h/2] of the cell. Empty when the tile's orientation is no
         // lattice orientation. Throws std::invalid_argument when the tile has no tessellation.
-        virtual std::vector<Vec2> findPotentialDeltas(const Tile& tile) const;
+        // The order is the matcher's own (FindPotentialDeltasInto).
+        std::vector<Vec2> findPotentialDeltas(const Tile& tile) const;
+        // The same list written into `out` (cleared first), so that a caller can reuse storage.
+        // Matchers order the list by overriding this.
+        virtual void FindPotentialDeltasInto(const Tile& tile, std::vector<Vec2>& out) const;
     };
 
     // Prefers the least sideways (x) shift, then the least vertical one. Process-wide single
@@ -302,7 +320,7 @@ class Tess {
       public:
         static const CoordMatcherVerticalFall& getInstance();
         // The base list, stably sorted by Compare.
-        std::vector<Vec2> findPotentialDeltas(const Tile& tile) const override;
+        void FindPotentialDeltasInto(const Tile& tile, std::vector<Vec2>& out) const override;
         // Negative when p goes first, positive when q does, 0 when equal within tolerance.
         static int Compare(Vec2 p, Vec2 q);
 
@@ -314,7 +332,7 @@ class Tess {
     class CoordMatcherHorizontalFall : public CoordMatcher {
       public:
         static const CoordMatcherHorizontalFall& getInstance();
-        std::vector<Vec2> findPotentialDeltas(const Tile& tile) const override;
+        void FindPotentialDeltasInto(const Tile& tile, std::vector<Vec2>& out) const override;
         static int Compare(Vec2 p, Vec2 q);
 
       private:

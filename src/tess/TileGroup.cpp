@@ -7,14 +7,6 @@ namespace tessfall {
 
 Tess::TileGroup::TileGroup(const Tess* tess) : p_tess(tess) {}
 
-Tess::TileGroup::TileGroup(const TileGroup& tileGroup) : p_tess(tileGroup.p_tess) {
-    tiles.reserve(tileGroup.tiles.size());
-    for (const std::shared_ptr<Tile>& tile : tileGroup.tiles) {
-        // Through the Tile copy constructor on purpose: a TessTile becomes a plain Tile.
-        tiles.push_back(std::make_shared<Tile>(static_cast<const Tile&>(*tile)));
-    }
-}
-
 Tess::TileGroup& Tess::TileGroup::operator=(const TileGroup& tileGroup) {
     if (this != &tileGroup) {
         *this = TileGroup(tileGroup);
@@ -22,12 +14,46 @@ Tess::TileGroup& Tess::TileGroup::operator=(const TileGroup& tileGroup) {
     return *this;
 }
 
-Tess::TileGroup::TileGroup(const IntCoordGroup& coordGroup) : p_tess(coordGroup.tess()) {
-    tiles.reserve(static_cast<std::size_t>(coordGroup.Count()));
-    for (int i = 0; i < coordGroup.Count(); ++i) {
-        tiles.push_back(std::make_shared<Tile>(coordGroup.Item(i)));
+namespace {
+
+// The new tiles of a copied group or of one made from lattice coordinates share one allocation;
+// each is still an object of its own, held through a pointer that shares ownership of the block (so
+// a tile handed to another group stays alive with it). The block never grows, so the pointers stay
+// valid. `source(i)` is what tile i is constructed from.
+template <class Source>
+std::vector<std::shared_ptr<Tess::Tile>> TileBlock(const Source& source, int count) {
+    auto block = std::make_shared<std::vector<Tess::Tile>>();
+    block->reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        block->emplace_back(source(i));
     }
+    std::vector<std::shared_ptr<Tess::Tile>> tiles;
+    tiles.reserve(block->size());
+    for (Tess::Tile& tile : *block) {
+        tiles.emplace_back(block, &tile);
+    }
+    return tiles;
 }
+
+}  // namespace
+
+Tess::TileGroup::TileGroup(const TileGroup& tileGroup)
+    : p_tess(tileGroup.p_tess),
+      // Through the Tile copy constructor on purpose: a TessTile becomes a plain Tile.
+      tiles(TileBlock([&tileGroup](int i)
+                          -> const Tile& { return *tileGroup.tiles[static_cast<std::size_t>(i)]; },
+                      tileGroup.Count())) {}
+
+Tess::TileGroup::TileGroup(const IntCoordGroup& coordGroup)
+    : p_tess(coordGroup.tess()),
+      tiles(TileBlock([&coordGroup](int i) -> const IntCoord& { return coordGroup.Item(i); },
+                      coordGroup.Count())) {}
+
+Tess::TileGroup::TileGroup(const Tess* tess, const std::vector<IntCoord>& coords)
+    : p_tess(tess),
+      tiles(TileBlock(
+          [&coords](int i) -> const IntCoord& { return coords[static_cast<std::size_t>(i)]; },
+          static_cast<int>(coords.size()))) {}
 
 Tess::Tile& Tess::TileGroup::Item(int index) {
     tessdetail::RequireIndex(index, tiles.size(), "TileGroup::Item");

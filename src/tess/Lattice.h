@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/Vec2.h"
+#include "tess/Tess.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace tessfall::tessdetail {
+
+// std::nearbyint in the default rounding mode (half to even), without the library call: below
+// 2^23, adding and subtracting 2^23 rounds the fraction away in that mode and both steps are
+// otherwise exact; from 2^23 on every float is an integer already. NaN comes back as NaN.
+inline float RoundHalfEven(float q) {
+    constexpr float two23 = 8388608.0f;
+    if (q >= 0.0f) {
+        return q < two23 ? (q + two23) - two23 : q;
+    }
+    if (q < 0.0f) {
+        return q > -two23 ? -((-q + two23) - two23) : q;
+    }
+    return q;
+}
+
+// The nearest cell index along one axis; refuses what no 32-bit cell index can hold, so a wild
+// centre is reported instead of converted with undefined behaviour.
+inline int NearestCell(float quotient) {
+    const float rounded = RoundHalfEven(quotient);
+    // 2147483520 is the largest float below 2^31.
+    if (!(std::fabs(rounded) <= 2147483520.0f)) {
+        throw std::invalid_argument("IntCoord(Tile): tile centre beyond the lattice");
+    }
+    return static_cast<int>(rounded);
+}
+
+// The base tile centres of a tessellation gathered once, for the many nearest-tile searches of
+// one snap; the built-in tilings fit in the fixed buffer.
+class BaseCenters {
+  public:
+    explicit BaseCenters(const Tess& tess) : count(tess.TileCount()) {
+        Vec2* out = fixed.data();
+        if (count > static_cast<int>(fixed.size())) {
+            spill.resize(static_cast<std::size_t>(count));
+            out = spill.data();
+        }
+        for (int k = 0; k < count; ++k) {
+            out[k] = tess.BaseTile(k).center;
+        }
+        centers = out;
+    }
+    BaseCenters(const BaseCenters&) = delete;
+    BaseCenters& operator=(const BaseCenters&) = delete;
+
+    const Vec2* data() const { return centers; }
+    int size() const { return count; }
+
+  private:
+    int count;
+    std::array<Vec2, 8> fixed{};
+    std::vector<Vec2> spill;
+    const Vec2* centers = nullptr;
+};
+
+// The lattice tile nearest to `target`, given the base tile centres of the tessellation: for
+// each base tile the nearest cell, then the least squared distance; on a tie the lower tile
+// number wins. With no base tiles the result is (0, 0, 0).
+inline void NearestLatticeTile(const Vec2* baseCenters, int baseCount, Vec2 cell, Vec2 target,
+                               int& x, int& y, int& tile) {
+    x = 0;
+    y = 0;
+    tile = 0;
+    float best = 0.0f;
+    for (int k = 0; k < baseCount; ++k) {
+        const Vec2 base = baseCenters[k];
+        const int cx = NearestCell((target.x - base.x) / cell.x);
+        const int cy = NearestCell((target.y - base.y) / cell.y);
+        const Vec2 candidate =
+            base + Vec2(cell.x * static_cast<float>(cx), cell.y * static_cast<float>(cy));
+        const float d = (candidate - target).SqrMagnitude();
+        if (k == 0 || d < best) {
+            best = d;
+            x = cx;
+            y = cy;
+            tile = k;
+        }
+    }
+}
+
+}  // namespace tessfall::tessdetail
