@@ -63,6 +63,7 @@ GlProgram GlProgram::Build(std::string_view vertexSource, std::string_view fragm
     glBindAttribLocation(id, kPositionSlot, "a_position");
     glBindAttribLocation(id, kNormalSlot, "a_normal");
     glBindAttribLocation(id, kUvSlot, "a_uv");
+    glBindAttribLocation(id, kInstanceSlot, "a_instance");
     glLinkProgram(id);
     // Flagged for deletion now, freed with the program.
     glDeleteShader(vertex);
@@ -88,27 +89,49 @@ GLint GlProgram::UniformLocation(const char* name) const {
 
 namespace shaders {
 
-const char* const kLitVertex = R"(#version 100
+const char* const kLitVertex = R"(
 attribute vec3 a_position;
 attribute vec3 a_normal;
 attribute vec2 a_uv;
+#ifdef BATCH_SIZE
+attribute float a_instance;
+uniform vec4 u_instances[BATCH_SIZE * 8];
+varying vec4 v_color;
+#else
 uniform mat4 u_mvp;
 uniform mat3 u_normalMatrix;
+#endif
 uniform vec2 u_texScale;
 uniform vec2 u_texOffset;
 varying vec3 v_normal;
 varying vec2 v_uv;
 void main() {
-    v_normal = u_normalMatrix * a_normal;
+#ifdef BATCH_SIZE
+    int k = int(a_instance) * 8;
+    mat4 mvp = mat4(u_instances[k], u_instances[k + 1], u_instances[k + 2], u_instances[k + 3]);
+    mat3 normalMatrix =
+        mat3(u_instances[k + 4].xyz, u_instances[k + 5].xyz, u_instances[k + 6].xyz);
+    v_color = u_instances[k + 7];
+#else
+    mat4 mvp = u_mvp;
+    mat3 normalMatrix = u_normalMatrix;
+#endif
+    v_normal = normalMatrix * a_normal;
     v_uv = a_uv * u_texScale + u_texOffset;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    gl_Position = mvp * vec4(a_position, 1.0);
 }
 )";
 
 // u_toLight points from the surface toward the light, in world space, unit length.
-const char* const kLitFragment = R"(#version 100
+const char* const kLitFragment = R"(
 precision mediump float;
+#ifdef BATCH_SIZE
+varying vec4 v_color;
+#define BASE_COLOR v_color
+#else
 uniform vec4 u_color;
+#define BASE_COLOR u_color
+#endif
 uniform sampler2D u_texture;
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
@@ -118,7 +141,7 @@ uniform float u_premultiply;
 varying vec3 v_normal;
 varying vec2 v_uv;
 void main() {
-    vec4 color = u_color * texture2D(u_texture, v_uv);
+    vec4 color = BASE_COLOR * texture2D(u_texture, v_uv);
     if (color.a < u_alphaCutoff) {
         discard;
     }
@@ -129,28 +152,47 @@ void main() {
 }
 )";
 
-const char* const kUnlitVertex = R"(#version 100
+const char* const kUnlitVertex = R"(
 attribute vec3 a_position;
 attribute vec2 a_uv;
+#ifdef BATCH_SIZE
+attribute float a_instance;
+uniform vec4 u_instances[BATCH_SIZE * 5];
+varying vec4 v_color;
+#else
 uniform mat4 u_mvp;
+#endif
 uniform vec2 u_texScale;
 uniform vec2 u_texOffset;
 varying vec2 v_uv;
 void main() {
+#ifdef BATCH_SIZE
+    int k = int(a_instance) * 5;
+    mat4 mvp = mat4(u_instances[k], u_instances[k + 1], u_instances[k + 2], u_instances[k + 3]);
+    v_color = u_instances[k + 4];
+#else
+    mat4 mvp = u_mvp;
+#endif
     v_uv = a_uv * u_texScale + u_texOffset;
-    gl_Position = u_mvp * vec4(a_position, 1.0);
+    gl_Position = mvp * vec4(a_position, 1.0);
 }
 )";
 
-const char* const kUnlitFragment = R"(#version 100
+const char* const kUnlitFragment = R"(
 precision mediump float;
+#ifdef BATCH_SIZE
+varying vec4 v_color;
+#define BASE_COLOR v_color
+#else
 uniform vec4 u_color;
+#define BASE_COLOR u_color
+#endif
 uniform sampler2D u_texture;
 uniform float u_alphaCutoff;
 uniform float u_premultiply;
 varying vec2 v_uv;
 void main() {
-    vec4 color = u_color * texture2D(u_texture, v_uv);
+    vec4 color = BASE_COLOR * texture2D(u_texture, v_uv);
     if (color.a < u_alphaCutoff) {
         discard;
     }

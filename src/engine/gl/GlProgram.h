@@ -15,6 +15,9 @@ class GlProgram {
     static constexpr GLuint kPositionSlot = 0;
     static constexpr GLuint kNormalSlot = 1;
     static constexpr GLuint kUvSlot = 2;
+    // Batched programs only: which item of the batch a vertex belongs to (0, 1, 2, ...).
+    static constexpr GLuint kInstanceSlot = 3;
+    static constexpr GLuint kSlotCount = 4;
 
     GlProgram() = default;
     GlProgram(const GlProgram&) = delete;
@@ -38,12 +41,20 @@ class GlProgram {
     GLuint id_ = 0;
 };
 
-// GLSL ES 1.00 sources of the renderer's two shaders. Both take a model-view-projection matrix,
-// a colour times a texture (coordinates × u_texScale + u_texOffset), an alpha cut-off (fragments
-// with alpha below it are dropped; a negative value keeps all) and a premultiply switch (0 or 1:
-// colour times alpha, for blending with One / OneMinusSrcAlpha); the lit one adds one
-// directional light: ambient + (1 − ambient) × max(n · toLight, 0) × light colour.
+// GLSL ES 1.00 sources of the renderer's two shaders, without their `#version` line. Both take a
+// model-view-projection matrix, a colour times a texture (coordinates × u_texScale +
+// u_texOffset), an alpha cut-off (fragments with alpha below it are dropped; a negative value
+// keeps all) and a premultiply switch (0 or 1: colour times alpha, for blending with One /
+// OneMinusSrcAlpha); the lit one adds one directional light: ambient + (1 − ambient) ×
+// max(n · toLight, 0) × light colour, with normals carried by a normal matrix.
+//
+// Built with `#define BATCH_SIZE n` the same shaders draw up to n items of one mesh in one call:
+// the mesh is repeated n times with a_instance = 0 … n − 1, and item k's matrices and colour
+// come from u_instances[k × stride …]: the model-view-projection matrix's four columns, then
+// (lit only) the normal matrix's three columns in xyz, then the colour.
 namespace shaders {
+constexpr int kLitBatchStride = 8;    // vec4 per item
+constexpr int kUnlitBatchStride = 5;  // vec4 per item
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kUnlitVertex;

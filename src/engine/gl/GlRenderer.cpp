@@ -1,7 +1,9 @@
 #include "engine/gl/GlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace tessfall::engine {
 namespace {
@@ -67,6 +69,21 @@ bool Changed(std::uint32_t& known, std::uint32_t bit, float (&cached)[N], const 
     return true;
 }
 
+// Copies of a mesh one batched call can draw: at most `batchSize`, and few enough that their
+// vertices stay within 16-bit indices.
+int BatchCopiesOf(const Mesh& mesh, int batchSize) {
+    const std::size_t vertices = std::max<std::size_t>(1, mesh.positions.size());
+    return static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(batchSize), 65536 / vertices));
+}
+
+// Float pairs compared by their bits, as the uniform cache does: equal bits, equal uniforms.
+bool SameBits(Vec2 a, Vec2 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+constexpr std::uint32_t kAlphaModeBits = Material::kAlphaTestBit | Material::kAlphaPremultiplyBit;
+
 constexpr float kAlphaTestCutoff = 0.5f;
 // A fragment's alpha is never below this, so the test never drops anything.
 constexpr float kNoCutoff = -1.0f;
@@ -74,8 +91,9 @@ constexpr float kNoCutoff = -1.0f;
 }  // namespace
 
 bool GlRenderer::BuildProgram(Program& out, const char* vertex, const char* fragment,
-                              std::string& error) {
-    out.program = GlProgram::Build(vertex, fragment, error);
+                              const std::string& defines, std::string& error) {
+    const std::string head = "#version 100\n" + defines;
+    out.program = GlProgram::Build(head + vertex, head + fragment, error);
     if (!out.program.IsValid()) {
         return false;
     }
@@ -91,15 +109,36 @@ bool GlRenderer::BuildProgram(Program& out, const char* vertex, const char* frag
     out.ambient = p.UniformLocation("u_ambient");
     out.alphaCutoff = p.UniformLocation("u_alphaCutoff");
     out.premultiply = p.UniformLocation("u_premultiply");
+    out.instances = p.UniformLocation("u_instances");
     return true;
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<std::uint8_t>& fontData,
                                                std::string& error, std::string& warning) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!BuildProgram(renderer->lit_, shaders::kLitVertex, shaders::kLitFragment, error) ||
-        !BuildProgram(renderer->unlit_, shaders::kUnlitVertex, shaders::kUnlitFragment, error)) {
+    if (!BuildProgram(renderer->lit_, shaders::kLitVertex, shaders::kLitFragment, "", error) ||
+        !BuildProgram(renderer->unlit_, shaders::kUnlitVertex, shaders::kUnlitFragment, "",
+                      error)) {
         return nullptr;
+    }
+    // The batch's uniform array takes what the vertex stage has left after the few single
+    // uniforms (8 vectors kept for them and the compiler's own use).
+    GLint vectors = 0;
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
+    const int batch = std::min(kMaxBatch, (vectors - 8) / shaders::kLitBatchStride);
+    if (batch >= 2) {
+        const std::string defines = "#define BATCH_SIZE " + std::to_string(batch) + "\n";
+        std::string batchError;
+        if (BuildProgram(renderer->litBatch_, shaders::kLitVertex, shaders::kLitFragment, defines,
+                         batchError) &&
+            BuildProgram(renderer->unlitBatch_, shaders::kUnlitVertex, shaders::kUnlitFragment,
+                         defines, batchError)) {
+            renderer->batchSize_ = batch;
+            renderer->batchData_.resize(static_cast<std::size_t>(batch) * shaders::kLitBatchStride *
+                                        4);
+        } else {
+            warning = "items are drawn one call each: " + batchError;
+        }
     }
     renderer->white_.Upload(Texture(1, 1, Rgba(1.0f, 1.0f, 1.0f, 1.0f)));
     // 40 px from ascender to descender fits the glyph set into 512 × 256 with room to spare,
@@ -132,8 +171,9 @@ void GlRenderer::ResetState() {
     state_ = StateCache{};
     // Uniform values live in the program objects, which nobody else uses; forgetting them once
     // a frame costs one upload of each.
-    lit_.sent.known = 0;
-    unlit_.sent.known = 0;
+    for (Program* p : {&lit_, &unlit_, &litBatch_, &unlitBatch_}) {
+        p->sent.known = 0;
+    }
 }
 
 void GlRenderer::UseProgram(Program& program, const FrameView& view) {
@@ -159,8 +199,8 @@ void GlRenderer::UseProgram(Program& program, const FrameView& view) {
 void GlRenderer::SetMaterialUniforms(Program& program, const Rgba& color, Vec2 texScale,
                                      Vec2 texOffset, float alphaCutoff, float premultiply) {
     UniformValues& sent = program.sent;
-    if (Changed(sent.known, UniformValues::kColor, sent.color,
-                {color.r, color.g, color.b, color.a})) {
+    if (program.color >= 0 && Changed(sent.known, UniformValues::kColor, sent.color,
+                                      {color.r, color.g, color.b, color.a})) {
         glUniform4f(program.color, color.r, color.g, color.b, color.a);
     }
     if (Changed(sent.known, UniformValues::kTexTransform, sent.texTransform,
@@ -211,7 +251,7 @@ void GlRenderer::BindTexture(GLuint id) {
     }
 }
 
-const GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
+GlRenderer::MeshEntry* GlRenderer::MeshFor(const Mesh& mesh) {
     auto [it, inserted] = meshes_.try_emplace(mesh.id);
     MeshEntry& entry = it->second;
     if (inserted || entry.version != mesh.version) {
@@ -224,7 +264,18 @@ const GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
         entry.version = mesh.version;
     }
     entry.lastUsed = frame_;
-    return entry.valid ? &entry.gpu : nullptr;
+    return entry.valid && entry.gpu.IndexCount() > 0 ? &entry : nullptr;
+}
+
+const GpuMesh& GlRenderer::BatchedMeshFor(MeshEntry& entry, const Mesh& mesh) {
+    if (entry.copies == 0 || entry.batchedVersion != entry.version) {
+        entry.copies = BatchCopiesOf(mesh, batchSize_);
+        entry.batched.UploadBatched(mesh, entry.copies);
+        entry.batchedVersion = entry.version;
+        state_.mesh = nullptr;
+        ++stats_.uploads;
+    }
+    return entry.batched;
 }
 
 GLuint GlRenderer::TextureFor(const Texture* texture) {
@@ -265,18 +316,27 @@ const GpuMesh* GlRenderer::TextFor(const TextLabel& label) {
     return &entry.gpu;
 }
 
-void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
-    const Material& material = *item.material;
-    const GpuMesh* gpu = MeshFor(*item.mesh);
-    if (gpu == nullptr || gpu->IndexCount() == 0) {
-        return;
-    }
-    Program& program = material.Shader() == ShaderKind::Lit ? lit_ : unlit_;
+void GlRenderer::ApplyMaterialState(Program& program, const Material& material,
+                                    const FrameView& view) {
     UseProgram(program, view);
     SetBlend(material.SrcBlend(), material.DstBlend());
     SetDepthWrite(material.ZWrite());
     BindTexture(TextureFor(material.MainTexture()));
+    const std::uint32_t keywords = material.KeywordBits();
+    SetMaterialUniforms(program, material.Color(), material.MainTextureScale(),
+                        material.MainTextureOffset(),
+                        (keywords & Material::kAlphaTestBit) != 0 ? kAlphaTestCutoff : kNoCutoff,
+                        (keywords & Material::kAlphaPremultiplyBit) != 0 ? 1.0f : 0.0f);
+}
 
+void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
+    const Material& material = *item.material;
+    const MeshEntry* entry = MeshFor(*item.mesh);
+    if (entry == nullptr) {
+        return;
+    }
+    Program& program = material.Shader() == ShaderKind::Lit ? lit_ : unlit_;
+    ApplyMaterialState(program, material, view);
     const Mat4 mvp = view.viewProjection * item.world;
     glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.m);
     if (program.normalMatrix >= 0) {
@@ -287,15 +347,76 @@ void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
             glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, normalMatrix);
         }
     }
-    const std::uint32_t keywords = material.KeywordBits();
-    SetMaterialUniforms(program, material.Color(), material.MainTextureScale(),
-                        material.MainTextureOffset(),
-                        (keywords & Material::kAlphaTestBit) != 0 ? kAlphaTestCutoff : kNoCutoff,
-                        (keywords & Material::kAlphaPremultiplyBit) != 0 ? 1.0f : 0.0f);
-
-    BindMesh(*gpu);
-    gpu->Draw();
+    BindMesh(entry->gpu);
+    entry->gpu.Draw();
     ++stats_.drawCalls;
+}
+
+int GlRenderer::BatchableRun(const std::vector<DrawItem>& items, std::size_t first) {
+    const DrawItem& head = items[first];
+    if (!batching_ || batchSize_ < 2 || head.kind != DrawKind::Mesh ||
+        MeshFor(*head.mesh) == nullptr) {
+        return 1;
+    }
+    const int limit = BatchCopiesOf(*head.mesh, batchSize_);
+    const Material& a = *head.material;
+    int count = 1;
+    for (std::size_t i = first + 1; i < items.size() && count < limit; ++i, ++count) {
+        const DrawItem& next = items[i];
+        if (next.kind != DrawKind::Mesh || next.mesh != head.mesh) {
+            break;
+        }
+        const Material& b = *next.material;
+        if (&b != &a &&
+            (b.Shader() != a.Shader() || b.SrcBlend() != a.SrcBlend() ||
+             b.DstBlend() != a.DstBlend() || b.ZWrite() != a.ZWrite() ||
+             b.MainTexture() != a.MainTexture() ||
+             !SameBits(b.MainTextureScale(), a.MainTextureScale()) ||
+             !SameBits(b.MainTextureOffset(), a.MainTextureOffset()) ||
+             (b.KeywordBits() & kAlphaModeBits) != (a.KeywordBits() & kAlphaModeBits))) {
+            break;
+        }
+    }
+    return count;
+}
+
+void GlRenderer::DrawBatch(const DrawItem* items, int count, const FrameView& view) {
+    const Material& material = *items[0].material;
+    MeshEntry& entry = *MeshFor(*items[0].mesh);
+    const GpuMesh& gpu = BatchedMeshFor(entry, *items[0].mesh);
+    const bool lit = material.Shader() == ShaderKind::Lit;
+    Program& program = lit ? litBatch_ : unlitBatch_;
+    ApplyMaterialState(program, material, view);
+    const int stride = lit ? shaders::kLitBatchStride : shaders::kUnlitBatchStride;
+    float* out = batchData_.data();
+    for (int k = 0; k < count; ++k) {
+        const DrawItem& item = items[k];
+        const Mat4 mvp = view.viewProjection * item.world;
+        std::memcpy(out, mvp.m, sizeof mvp.m);
+        out += 16;
+        if (lit) {
+            float n[9];
+            NormalMatrixOf(item.world, n);
+            for (int column = 0; column < 3; ++column) {
+                out[0] = n[column * 3];
+                out[1] = n[column * 3 + 1];
+                out[2] = n[column * 3 + 2];
+                out[3] = 0.0f;
+                out += 4;
+            }
+        }
+        const Rgba c = item.material->Color();
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+        out[3] = c.a;
+        out += 4;
+    }
+    glUniform4fv(program.instances, count * stride, batchData_.data());
+    BindMesh(gpu);
+    gpu.Draw(count * gpu.IndexCount());
+    ++stats_.drawCalls;
+    stats_.batchedItems += count;
 }
 
 void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
@@ -329,12 +450,17 @@ void GlRenderer::Render(const DrawList& list, const FrameView& view) {
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    for (const DrawItem& item : list.Items()) {
-        if (item.kind == DrawKind::Mesh) {
-            DrawMesh(item, view);
+    const std::vector<DrawItem>& items = list.Items();
+    for (std::size_t i = 0; i < items.size();) {
+        const int run = BatchableRun(items, i);
+        if (run >= 2) {
+            DrawBatch(&items[i], run, view);
+        } else if (items[i].kind == DrawKind::Mesh) {
+            DrawMesh(items[i], view);
         } else {
-            DrawText(item, view);
+            DrawText(items[i], view);
         }
+        i += static_cast<std::size_t>(run);
     }
     if (frame_ % kEvictAfterFrames == 0) {
         Evict();

@@ -23,6 +23,15 @@ namespace tessfall::engine {
 // one side only). Text labels are drawn unlit from the glyph atlas with alpha blending and no
 // depth write.
 //
+// Per-draw driver work is what a frame of many tiles costs (software WebGL above all), so:
+// - GL state (program, blend, depth mask, texture, bound mesh and attribute arrays) and uniform
+//   values are sent only when they change; every frame starts from a known state;
+// - consecutive list items of the same mesh whose materials agree on everything but the colour
+//   are drawn by one call of a batched program (up to BatchSize() items): the mesh repeated
+//   that many times, each item's matrices and colour from a uniform array. A single call
+//   draws its triangles in order, so the picture, depth and blending are those of one call per
+//   item; the list's order is never changed.
+//
 // Meshes, textures and text layouts are uploaded on first use and again when their version
 // (or text) changes; entries unused for kEvictAfterFrames frames are freed. Once warm a frame
 // allocates nothing. Needs its GL context current for its whole life.
@@ -30,9 +39,14 @@ class GlRenderer final : public RenderDevice {
   public:
     static constexpr std::int64_t kEvictAfterFrames = 600;
 
+    // Most items drawn by one batched call; fewer where the context has fewer vertex uniform
+    // vectors or a mesh has too many vertices to repeat within 16-bit indices.
+    static constexpr int kMaxBatch = 64;
+
     struct FrameStats {
         int drawCalls = 0;
-        int uploads = 0;  // meshes, textures and text layouts sent to GL this frame
+        int batchedItems = 0;  // items drawn by batched calls (two or more items per call)
+        int uploads = 0;       // meshes, textures and text layouts sent to GL this frame
     };
 
     // Compiles the shaders and bakes the glyph atlas. Null, with the reason in `error`, when a
@@ -49,6 +63,11 @@ class GlRenderer final : public RenderDevice {
 
     const FrameStats& LastFrameStats() const { return stats_; }
     const GlyphAtlas& Atlas() const { return atlas_; }
+    // Items per batched call at most; 0 when the batched programs could not be built.
+    int BatchSize() const { return batchSize_; }
+    // On by default. Off, every item gets a call of its own: the picture must not change, which
+    // is what tests and benchmarks compare.
+    void SetBatching(bool on) { batching_ = on; }
 
     // The framebuffer's pixels, RGBA, top row first (as image files store them).
     static std::vector<std::uint8_t> ReadPixels(int width, int height);
@@ -73,7 +92,8 @@ class GlRenderer final : public RenderDevice {
     struct Program {
         GlProgram program;
         GLint mvp = -1, normalMatrix = -1, color = -1, texture = -1, texScale = -1, texOffset = -1,
-              toLight = -1, lightColor = -1, ambient = -1, alphaCutoff = -1, premultiply = -1;
+              toLight = -1, lightColor = -1, ambient = -1, alphaCutoff = -1, premultiply = -1,
+              instances = -1;
         UniformValues sent;
     };
     struct MeshEntry {
@@ -81,6 +101,11 @@ class GlRenderer final : public RenderDevice {
         std::uint32_t version = 0;
         bool valid = false;
         std::int64_t lastUsed = 0;
+        // The mesh repeated `copies` times for batched calls, made on first need; stale when
+        // batchedVersion != version.
+        GpuMesh batched;
+        std::uint32_t batchedVersion = 0;
+        int copies = 0;
     };
     struct TextureEntry {
         GlTexture gpu;
@@ -108,8 +133,9 @@ class GlRenderer final : public RenderDevice {
     };
 
     GlRenderer() = default;
+    // `defines` go between the `#version` line and the shader's body.
     static bool BuildProgram(Program& out, const char* vertex, const char* fragment,
-                             std::string& error);
+                             const std::string& defines, std::string& error);
 
     // Sets every piece of GL state the renderer relies on (texture unit 0 active throughout)
     // and forgets the cache.
@@ -122,15 +148,30 @@ class GlRenderer final : public RenderDevice {
     void SetBlend(BlendFactor src, BlendFactor dst);
     void SetDepthWrite(bool write);
     void BindTexture(GLuint id);
-    const GpuMesh* MeshFor(const Mesh& mesh);
+    MeshEntry* MeshFor(const Mesh& mesh);
+    // The batched copy of a valid entry's mesh, uploaded when missing or stale.
+    const GpuMesh& BatchedMeshFor(MeshEntry& entry, const Mesh& mesh);
+    // How many items from `first` on can share one batched call with items[first]: the same
+    // mesh and every piece of material state but the colour. 1 when batching does not apply.
+    int BatchableRun(const std::vector<DrawItem>& items, std::size_t first);
     GLuint TextureFor(const Texture* texture);
     const GpuMesh* TextFor(const TextLabel& label);
     void DrawMesh(const DrawItem& item, const FrameView& view);
+    // Draws items[first, first + count) of one mesh and material state in one call.
+    void DrawBatch(const DrawItem* items, int count, const FrameView& view);
+    // The state every item of a mesh draw shares: program, blend, depth mask, texture, texture
+    // transform and alpha modes; not the colour.
+    void ApplyMaterialState(Program& program, const Material& material, const FrameView& view);
     void DrawText(const DrawItem& item, const FrameView& view);
     void Evict();
 
     Program lit_;
     Program unlit_;
+    Program litBatch_;
+    Program unlitBatch_;
+    int batchSize_ = 0;
+    bool batching_ = true;
+    std::vector<float> batchData_;  // u_instances of one batched call; sized once
     GlTexture white_;
     GlyphAtlas atlas_;
     GlTexture atlasTexture_;

@@ -2,7 +2,9 @@
 
 #include "engine/gl/GlProgram.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace tessfall::engine {
 namespace {
@@ -20,6 +22,7 @@ GpuMesh::GpuMesh(GpuMesh&& other) noexcept
       normals_(std::exchange(other.normals_, 0)),
       uvs_(std::exchange(other.uvs_, 0)),
       indices_(std::exchange(other.indices_, 0)),
+      instances_(std::exchange(other.instances_, 0)),
       hasNormals_(other.hasNormals_),
       hasUvs_(other.hasUvs_),
       indexCount_(std::exchange(other.indexCount_, 0)) {}
@@ -31,6 +34,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
         normals_ = std::exchange(other.normals_, 0);
         uvs_ = std::exchange(other.uvs_, 0);
         indices_ = std::exchange(other.indices_, 0);
+        instances_ = std::exchange(other.instances_, 0);
         hasNormals_ = other.hasNormals_;
         hasUvs_ = other.hasUvs_;
         indexCount_ = std::exchange(other.indexCount_, 0);
@@ -47,7 +51,10 @@ void GpuMesh::Release() {
     if (positions_ != 0) {
         glDeleteBuffers(4, buffers);
     }
-    positions_ = normals_ = uvs_ = indices_ = 0;
+    if (instances_ != 0) {
+        glDeleteBuffers(1, &instances_);
+    }
+    positions_ = normals_ = uvs_ = indices_ = instances_ = 0;
     indexCount_ = 0;
 }
 
@@ -71,6 +78,36 @@ void GpuMesh::Upload(const Mesh& mesh, GLenum usage) {
         Fill(uvs_, GL_ARRAY_BUFFER, mesh.uvs, usage);
     }
     Fill(indices_, GL_ELEMENT_ARRAY_BUFFER, mesh.indices, usage);
+    indexCount_ = static_cast<GLsizei>(mesh.indices.size());
+}
+
+void GpuMesh::UploadBatched(const Mesh& mesh, int copies) {
+    const std::size_t vertices = mesh.positions.size();
+    const auto n = static_cast<std::size_t>(copies);
+    Mesh batched;
+    batched.positions.reserve(vertices * n);
+    batched.normals.reserve(vertices * n);
+    batched.uvs.reserve(vertices * n);
+    batched.indices.reserve(mesh.indices.size() * n);
+    std::vector<float> instance;
+    instance.reserve(vertices * n);
+    for (std::size_t copy = 0; copy < n; ++copy) {
+        for (std::size_t v = 0; v < vertices; ++v) {
+            batched.positions.push_back(mesh.positions[v]);
+            batched.normals.push_back(mesh.normals.empty() ? Vec3(0.0f, 0.0f, -1.0f)
+                                                           : mesh.normals[v]);
+            batched.uvs.push_back(mesh.uvs.empty() ? Vec2(0.0f, 0.0f) : mesh.uvs[v]);
+            instance.push_back(static_cast<float>(copy));
+        }
+        for (const std::uint16_t index : mesh.indices) {
+            batched.indices.push_back(static_cast<std::uint16_t>(index + copy * vertices));
+        }
+    }
+    Upload(batched);
+    if (instances_ == 0) {
+        glGenBuffers(1, &instances_);
+    }
+    Fill(instances_, GL_ARRAY_BUFFER, instance, GL_STATIC_DRAW);
     indexCount_ = static_cast<GLsizei>(mesh.indices.size());
 }
 
@@ -100,12 +137,19 @@ void GpuMesh::Bind(AttributeState& attributes) const {
         glVertexAttrib2f(GlProgram::kUvSlot, 0.0f, 0.0f);
         attributes.fromBuffer[GlProgram::kUvSlot] = 0;
     }
+    if (instances_ != 0) {
+        fromBuffer(GlProgram::kInstanceSlot, instances_, 1);
+    } else if (attributes.fromBuffer[GlProgram::kInstanceSlot] != 0) {
+        // Unused by the unbatched programs, but an enabled array must stay within its buffer.
+        glDisableVertexAttribArray(GlProgram::kInstanceSlot);
+        attributes.fromBuffer[GlProgram::kInstanceSlot] = 0;
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
 }
 
-void GpuMesh::Draw() const {
-    if (indexCount_ > 0) {
-        glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+void GpuMesh::Draw(GLsizei indices) const {
+    if (indices > 0) {
+        glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr);
     }
 }
 

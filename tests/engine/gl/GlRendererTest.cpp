@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,6 +343,73 @@ TEST_F(GlRendererTest, EachItemIsDrawnWithItsOwnStateWhateverCameBefore) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
+}
+
+// A field of tiles like a full well (one mesh, many colours, turned and unevenly scaled, some
+// overlapping at equal depth), broken up by items that cannot join a batch, with faded tiles
+// blended over it: drawn with batched calls it must match, pixel for pixel, the same list drawn
+// one call per item.
+TEST_F(GlRendererTest, BatchedCallsDrawExactlyWhatOneCallPerItemDraws) {
+    ASSERT_GE(renderer_->BatchSize(), 2);
+    std::shared_ptr<Mesh> bevel = MakeHexagonTileMesh(true);
+    std::shared_ptr<Mesh> flat = MakeHexagonTileMesh(false);
+    auto texture = std::make_shared<Texture>(2, 2, Rgba(1, 1, 1));
+    texture->SetPixel(1, 0, {0.2f, 0.6f, 1.0f});
+    const int side = 13;  // 169 tiles: several full batches and a partial one
+    for (int i = 0; i < side * side; ++i) {
+        const float x = -0.92f + 1.84f * static_cast<float>(i % side) / (side - 1);
+        const float y = -0.92f + 1.84f * static_cast<float>(i / side) / (side - 1);
+        Material m;
+        m.SetShader(i % 17 == 5 ? ShaderKind::Unlit : ShaderKind::Lit);
+        m.SetColor({static_cast<float>(i % 7) / 6.0f, static_cast<float>(i % 5) / 4.0f,
+                    static_cast<float>(i % 3) / 2.0f});
+        if (i % 23 == 11) {
+            m.SetTexture("_MainTex", texture);
+            m.SetTextureOffset("_MainTex", {0.5f, 0.0f});
+        }
+        const bool faded = i % 9 == 4;
+        if (faded) {
+            SetMode(m, static_cast<int>(BlendFactor::SrcAlpha),
+                    static_cast<int>(BlendFactor::OneMinusSrcAlpha), 0, "_ALPHABLEND_ON",
+                    Material::kTransparentQueue);
+            m.SetColor({1.0f, 0.5f, 0.0f, 0.4f});
+        }
+        materials_.push_back(std::make_unique<Material>(m));
+        DrawItem item;
+        // Tiles 10 % wider than their spacing overlap their neighbours at equal depth.
+        const float size = 0.085f * (faded ? 1.6f : 1.0f);
+        item.world =
+            Mat4::FromTransform({x, y, faded ? -0.5f : 0.0f}, static_cast<float>(i * 37 % 360),
+                                {size * (1.0f + 0.3f * static_cast<float>(i % 4)), size, size});
+        item.mesh = (i % 31 == 7) ? flat.get() : bevel.get();
+        item.material = materials_.back().get();
+        item.queue = m.ResolvedRenderQueue();
+        item.transparent = m.IsTransparent();
+        item.depth = faded ? 9.5f : 10.0f;
+        list_.Add(item);
+    }
+    list_.Sort();
+    std::vector<std::uint8_t> frames[2];
+    int drawCalls[2] = {};
+    for (int batched = 0; batched < 2; ++batched) {
+        renderer_->SetBatching(batched == 1);
+        renderer_->Render(list_, view_);
+        frames[batched] = GlRenderer::ReadPixels(view_.width, view_.height);
+        drawCalls[batched] = renderer_->LastFrameStats().drawCalls;
+    }
+    renderer_->SetBatching(true);
+    list_.Clear();
+    EXPECT_EQ(drawCalls[0], side * side);
+    EXPECT_LT(drawCalls[1], side * side / 3);
+    EXPECT_GT(renderer_->LastFrameStats().batchedItems, side * side / 2);
+    int differing = 0;
+    int coloured = 0;
+    for (std::size_t i = 0; i < frames[0].size(); i += 4) {
+        differing += std::memcmp(&frames[0][i], &frames[1][i], 3) != 0 ? 1 : 0;
+        coloured += frames[0][i] + frames[0][i + 1] + frames[0][i + 2] > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured, static_cast<int>(frames[0].size() / 4 / 3));  // the field was drawn
 }
 
 TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
