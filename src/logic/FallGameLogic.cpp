@@ -48,9 +48,40 @@ std::shared_ptr<IntCoordGroup> Snap(const TileGroup& tg) {
     return std::make_shared<IntCoordGroup>(tg, Tess::CoordMatcherVerticalFall::getInstance());
 }
 
-// Centre of the tile group of a lattice group.
+// Centre of the tile group of lattice coordinates, worked out without building that group but
+// with exactly the operations of TileGroup(g).Center(): each tile's real centre times its base
+// tile's weight, summed in order, over the summed weights.
+template <class Item>
+Vec2 WeightedLatticeCenter(int count, Item item) {
+    Vec2 s(0.0f, 0.0f);
+    float w = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const IntCoord& c = item(i);
+        const Vec2 center = c.RealCoord();
+        const float weight = c.tess()->BaseTile(c.tile).weight();
+        s = s + center * weight;
+        w = w + weight;
+    }
+    if (w > 0.0f) {
+        return s / w;
+    }
+    return s;
+}
+
 Vec2 LatticeCenter(const IntCoordGroup& g) {
-    return TileGroup(g).Center();
+    return WeightedLatticeCenter(g.Count(), [&g](int i) -> const IntCoord& { return g.Item(i); });
+}
+
+Vec2 LatticeCenter(const std::vector<IntCoord>& g) {
+    return WeightedLatticeCenter(static_cast<int>(g.size()), [&g](int i) -> const IntCoord& {
+        return g[static_cast<std::size_t>(i)];
+    });
+}
+
+void MoveAll(std::vector<IntCoord>& coords, int deltaX, int deltaY) {
+    for (IntCoord& c : coords) {
+        c.Move(deltaX, deltaY);
+    }
 }
 
 RandomSource SeededSource(std::uint32_t seed) {
@@ -88,8 +119,12 @@ FallGameLogic::TilePosition& FallGameLogic::TilePosition::operator=(const TilePo
 
 void FallGameLogic::TilePosition::UpdateCenter(Vec2 newCenter) {
     shapeTile->Center(newCenter);
-    shapeIntCoord = Snap(*shapeTile);
-    shapeTile = std::make_shared<TileGroup>(*shapeIntCoord);
+    // The snap goes through the game's scratch storage; the group and its tiles are then built
+    // from the same values, as from each other.
+    const Tess* tess = shapeTile->tess();
+    logic->SnapToScratch(*shapeTile);
+    shapeIntCoord = std::make_shared<IntCoordGroup>(tess, logic->snapCoords);
+    shapeTile = std::make_shared<TileGroup>(tess, logic->snapCoords);
 }
 
 bool FallGameLogic::TilePosition::CheckCollision() const {
@@ -326,11 +361,14 @@ void FallGameLogic::Resurect() {
 
 // ---- collisions ----
 
+bool FallGameLogic::Collides(const IntCoord& c) const {
+    return !playgroundMapping.Contains(c) ||
+           fallenBlocks[static_cast<std::size_t>(playgroundMapping.CoordToInt(c))] >= 0;
+}
+
 bool FallGameLogic::CheckCollision(const IntCoordGroup& shape) const {
     for (int i = 0; i < shape.Count(); ++i) {
-        const IntCoord& c = shape.Item(i);
-        if (!playgroundMapping.Contains(c) ||
-            fallenBlocks[static_cast<std::size_t>(playgroundMapping.CoordToInt(c))] >= 0) {
+        if (Collides(shape.Item(i))) {
             return true;
         }
     }
@@ -342,6 +380,30 @@ bool FallGameLogic::CheckCollision(IntCoordGroup& shape, int moveX, int moveY) c
     const bool collides = CheckCollision(shape);
     shape.Move(-moveX, -moveY);
     return collides;
+}
+
+bool FallGameLogic::CheckCollision(const std::vector<IntCoord>& shape) const {
+    for (const IntCoord& c : shape) {
+        if (Collides(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FallGameLogic::CheckCollision(const std::vector<IntCoord>& shape, int moveX, int moveY) const {
+    for (IntCoord c : shape) {
+        c.Move(moveX, moveY);
+        if (Collides(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FallGameLogic::SnapToScratch(const TileGroup& shape) {
+    IntCoordGroup::SnapInto(shape, Tess::CoordMatcherVerticalFall::getInstance(), snapDeltas,
+                            snapCoords);
 }
 
 // ---- turning and side movement ----
@@ -359,10 +421,11 @@ FallGameLogic::FirstLook FallGameLogic::TakeFirstLook(const TilePosition& saved)
     FirstLook look;
     TileGroup& shape = *tilePosition.shapeTile;
     shape.Center(Vec2(tilePosition.targetX, tilePosition.targetY));
-    const std::shared_ptr<IntCoordGroup> snapped = Snap(shape);
-    look.drift = tilePosition.targetY - LatticeCenter(*snapped).y;
-    look.upBlocked = CheckCollision(*snapped, 0, 1);
-    look.restingBefore = CheckCollision(*snapped, 0, -1);
+    SnapToScratch(shape);
+    const std::vector<IntCoord>& snapped = snapCoords;
+    look.drift = tilePosition.targetY - LatticeCenter(snapped).y;
+    look.upBlocked = CheckCollision(snapped, 0, 1);
+    look.restingBefore = CheckCollision(snapped, 0, -1);
     look.sinking = look.drift < -0.0001f;
     shape.Center(saved.shapeTile->Center());
     return look;
@@ -585,6 +648,97 @@ void FallGameLogic::ApplyInputSideMovement(StepInput& input, StepOutput& /*outpu
 
 // ---- falling and landing ----
 
+Vec2 FallGameLogic::SnapReach() const {
+    // The snap shifts every tile by the first tile's shift, at most half a cell along each
+    // axis, and then puts it on the nearest lattice tile. The tiles cover the plane, so that
+    // one is no farther than the circumradius of a tile: from a regular n-gon's area
+    // (n / 2) r^2 sin(2 pi / n), which is the cell's area over its tile count. 2% more (and
+    // 0.01) cover float rounding.
+    const Vec2 cell = p_tess->CellSize();
+    const int n = p_tess->BaseTile(0).symetryCount();
+    const double area = static_cast<double>(cell.x) * cell.y / p_tess->TileCount();
+    const double circumradius = std::sqrt(2.0 * area / (n * std::sin(2.0 * 3.141592653589793 / n)));
+    const auto bound = [circumradius](float halfCell) {
+        return static_cast<float>(1.02 * (halfCell + circumradius) + 0.01);
+    };
+    return Vec2(bound(0.5f * cell.x), bound(0.5f * cell.y));
+}
+
+bool FallGameLogic::FreeBox::Holds(const TileGroup& shape, Vec2 reach) const {
+    for (int i = 0; i < shape.Count(); ++i) {
+        const Tess::Tile& tile = shape.Item(i);
+        const Vec2 c = tile.center;
+        if (!(c.x - reach.x >= minX && c.x + reach.x <= maxX && c.y - reach.y >= minY &&
+              c.y + reach.y <= maxY) ||
+            tile.tess() != tess) {
+            return false;
+        }
+    }
+    return shape.Count() > 0;
+}
+
+FallGameLogic::FreeBox FallGameLogic::FreeBoxAround(const TileGroup& shape) const {
+    FreeBox box;
+    const PlaygroundMapping& well = playgroundMapping;
+    const Vec2 reach = SnapReach();
+    const float lo = shape.MinX() - reach.x;
+    const float hi = shape.MaxX() + reach.x;
+    if (shape.Count() == 0 || !(std::fabs(lo) < 1.0e5f && std::fabs(hi) < 1.0e5f) ||
+        p_tess->TileCount() != well.coefX) {
+        return box;
+    }
+    const Vec2 cell = p_tess->CellSize();
+    Vec2 baseMin = p_tess->BaseTile(0).center;
+    Vec2 baseMax = baseMin;
+    for (int k = 1; k < p_tess->TileCount(); ++k) {
+        const Vec2 b = p_tess->BaseTile(k).center;
+        baseMin = Vec2(std::min(baseMin.x, b.x), std::min(baseMin.y, b.y));
+        baseMax = Vec2(std::max(baseMax.x, b.x), std::max(baseMax.y, b.y));
+    }
+    // The columns the shape's snaps can reach.
+    const int x0 = static_cast<int>(std::floor((lo - baseMax.x) / cell.x));
+    const int x1 = static_cast<int>(std::ceil((hi - baseMin.x) / cell.x));
+    if (x0 < well.minCoordX || x1 > well.maxCoordX) {
+        return box;
+    }
+    const auto rowFree = [this, &well, x0, x1](int y) {
+        for (int x = x0; x <= x1; ++x) {
+            for (int k = 0; k < well.coefX; ++k) {
+                if (Collides(IntCoord(p_tess, x, y, k))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    // The run of free rows from the shape's top down (or, when that row is not free, from the
+    // first free row below it) to the highest row holding a block or the floor.
+    const float top = std::ceil((shape.MaxY() + reach.y - baseMin.y) / cell.y);
+    if (!(std::fabs(top) < 1.0e5f)) {
+        return box;
+    }
+    int y1 = std::min(well.maxCoordY, static_cast<int>(top));
+    while (y1 >= well.minCoordY && !rowFree(y1)) {
+        --y1;
+    }
+    if (y1 < well.minCoordY) {
+        return box;
+    }
+    int y0 = y1;
+    while (y0 > well.minCoordY && rowFree(y0 - 1)) {
+        --y0;
+    }
+    // A tile centre b_k + (w x, h y) inside these bounds has x0 <= x <= x1 and y0 <= y <= y1,
+    // so it is one of the free tiles just checked. The margin keeps rounding out.
+    const float margin = 0.01f;
+    box.tess = p_tess;
+    box.minX = static_cast<float>(x0) * cell.x + baseMax.x + margin;
+    box.maxX = static_cast<float>(x1) * cell.x + baseMin.x - margin;
+    box.minY = static_cast<float>(y0) * cell.y + baseMax.y + margin;
+    box.maxY = static_cast<float>(y1) * cell.y + baseMin.y - margin;
+    return box;
+}
+
 std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool keepOldState,
                                                        StepInput* input) {
     TileGroup& shape = *tilePosition.shapeTile;
@@ -608,8 +762,14 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
     float sum = 0.0f;
     float remaining = fallLength;
     bool landed = false;
-    const auto& matcher = Tess::CoordMatcherVerticalFall::getInstance();
-    IntCoordGroup g(p_tess);
+    // The snap of each step, in scratch storage: only a landing becomes a group of its own.
+    std::vector<IntCoord>& g = snapCoords;
+    g.clear();
+    // A long fall skips the snaps that provably meet nothing (see FreeBox); `g` is then out of
+    // date until the next snap taken.
+    const FreeBox free = fallLength > 4.0f * s ? FreeBoxAround(shape) : FreeBox{};
+    const Vec2 reach = SnapReach();
+    bool snapPending = false;
     do {
         float move = 0.0f;
         if (remaining > s) {
@@ -627,9 +787,14 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
             *trace += " |";
         }
         sum += move;
-        g = IntCoordGroup(shape, matcher);
+        if (free.Holds(shape, reach)) {
+            snapPending = true;
+            continue;
+        }
+        snapPending = false;
+        SnapToScratch(shape);
         if (CheckCollision(g)) {
-            g.Move(0, 1);
+            MoveAll(g, 0, 1);
             // The place one cell up must be free. It is when the snap met blocks below; it is
             // not when a target lying exactly between two lattice heights (common in Hexa2,
             // whose columns are offset by half a cell) snapped up into blocks above, and
@@ -647,14 +812,17 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
         // A drop of a shape already within half a cell of its rest: lift it to the resting
         // height and let the normal fall land it later.
         input->disableBigFall = true;
-        g.Move(0, -1);
+        if (snapPending) {
+            SnapToScratch(shape);
+        }
+        MoveAll(g, 0, -1);
         if (CheckCollision(g)) {
-            g.Move(0, 1);
+            MoveAll(g, 0, 1);
             tilePosition.targetY = std::max(tilePosition.targetY, LatticeCenter(g).y);
             shape.Center(Vec2(x0, tilePosition.targetY));
         }
     } else if (landed) {
-        result = std::make_shared<IntCoordGroup>(std::move(g));
+        result = std::make_shared<IntCoordGroup>(p_tess, g);
     }
     if (trace != nullptr) {
         *trace += "new targetY:";

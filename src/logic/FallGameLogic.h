@@ -175,6 +175,31 @@ class FallGameLogic {
 
     bool CheckCollision(const IntCoordGroup& shape) const;
     bool CheckCollision(IntCoordGroup& shape, int moveX, int moveY) const;
+    // The same tests on plain coordinates, the second as if moved by (moveX, moveY) cells.
+    bool CheckCollision(const std::vector<Tess::IntCoord>& shape) const;
+    bool CheckCollision(const std::vector<Tess::IntCoord>& shape, int moveX, int moveY) const;
+    // An occupied or outside tile.
+    bool Collides(const Tess::IntCoord& c) const;
+    // The shape snapped into snapCoords.
+    void SnapToScratch(const TileGroup& shape);
+    // The fall's fast path. A box of real positions in which every lattice tile is in the well
+    // and free: a shape whose tiles all lie deeper inside it than SnapReach() (along each axis)
+    // snaps onto free tiles, or onto nothing, and so collides with nothing, whatever its exact
+    // snap. The fall skips such snaps; positions and the snaps it does take are unchanged. Empty by
+    // default.
+    struct FreeBox {
+        const Tess* tess = nullptr;  // the only tiles it speaks for
+        float minX = 1.0f;
+        float maxX = 0.0f;
+        float minY = 1.0f;
+        float maxY = 0.0f;
+        bool Holds(const TileGroup& shape, Vec2 reach) const;
+    };
+    // Bound on how far, along each axis, a snap puts a tile from its centre, logic units.
+    Vec2 SnapReach() const;
+    // The box over the columns the shape's snaps can reach and the free rows below its top;
+    // empty when the shape reaches outside the well sideways.
+    FreeBox FreeBoxAround(const TileGroup& shape) const;
     // The ghost: where the shape comes to rest straight below, the shape left where it is.
     void UpdateGhost();
     // The UP and DOWN adjustments of a free shape; `place` re-places it after each change.
@@ -203,6 +228,10 @@ class FallGameLogic {
     float horizontalStep = 0.0f;  // one column: cell width / patternColumnCount
     RandomSource rnd;
     LogSink log;
+    // Scratch storage of the snaps in the fall and the first look, reused from snap to snap so
+    // that a frame allocates nothing per snap. Never part of the state: copies start empty.
+    std::vector<Vec2> snapDeltas;
+    std::vector<Tess::IntCoord> snapCoords;
 };
 
 }  // namespace tessfall
