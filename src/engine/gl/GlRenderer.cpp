@@ -147,7 +147,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<std::uint8_t>& 
     if (renderer->atlas_.Bake(fontData, 40.0f, 512, 256, bakeError)) {
         renderer->atlasTexture_.Upload(renderer->atlas_.Pixels());
     } else {
-        warning = "text labels are not drawn: " + bakeError;
+        warning += (warning.empty() ? "" : "; ") + ("text labels are not drawn: " + bakeError);
     }
     renderer->ResetState();
     return renderer;

@@ -50,8 +50,9 @@ class GlRenderer final : public RenderDevice {
     };
 
     // Compiles the shaders and bakes the glyph atlas. Null, with the reason in `error`, when a
-    // shader does not build. Without usable font data labels are not drawn and `warning` says
-    // why; everything else works.
+    // shader does not build. Without usable font data labels are not drawn, and where the
+    // batched programs do not build every item gets its own call; `warning` says which and why,
+    // and everything else works.
     static std::unique_ptr<GlRenderer> Create(const std::vector<std::uint8_t>& fontData,
                                               std::string& error, std::string& warning);
 
