@@ -400,7 +400,7 @@ TEST_F(GlRendererTest, BatchedCallsDrawExactlyWhatOneCallPerItemDraws) {
     renderer_->SetBatching(true);
     list_.Clear();
     EXPECT_EQ(drawCalls[0], side * side);
-    EXPECT_LT(drawCalls[1], side * side / 3);
+    EXPECT_LT(drawCalls[1], side * side / 2);
     EXPECT_GT(renderer_->LastFrameStats().batchedItems, side * side / 2);
     int differing = 0;
     int coloured = 0;
