@@ -83,6 +83,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         return nullptr;
     }
     const std::vector<std::uint8_t> font = ReadFileBytes(options.fontPath);
+    if (font.empty()) {
+        backend->log_.Write("font file could not be read: " + options.fontPath);
+    }
     std::string warning;
     backend->renderer_ = GlRenderer::Create(font, error, warning);
     if (!backend->renderer_) {
@@ -90,7 +93,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         return nullptr;
     }
     if (!warning.empty()) {
-        backend->log_.Write(warning + " (font " + options.fontPath + ")");
+        backend->log_.Write("renderer: " + warning);
     }
     return backend;
 }
