@@ -137,7 +137,7 @@ void Tess::IntCoordGroup::SnapInto(const TileGroup& tg, const CoordMatcher& matc
                 int x = 0;
                 int y = 0;
                 int k = 0;
-                tessdetail::NearestLatticeTile(bases.data(), bases.size(), cell, moved, x, y, k);
+                tessdetail::NearestLatticeTile(bases, cell, moved, x, y, k);
                 out.emplace_back(tess, x, y, k);
             } else {
                 // A tile of another (or no) tessellation: the general route, with its checks.

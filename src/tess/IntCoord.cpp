@@ -13,8 +13,7 @@ Tess::IntCoord::IntCoord(const Tess* tess, int x, int y, int tile)
 Tess::IntCoord::IntCoord(const Tile& t) : x(0), y(0), tile(0), p_tess(t.tess()) {
     const Tess& tess = tessdetail::RequireTess(p_tess, "IntCoord(Tile)");
     const tessdetail::BaseCenters bases(tess);
-    tessdetail::NearestLatticeTile(bases.data(), bases.size(), tess.CellSize(), t.center, x, y,
-                                   tile);
+    tessdetail::NearestLatticeTile(bases, tess.CellSize(), t.center, x, y, tile);
 }
 
 Vec2 Tess::IntCoord::RealCoord() const {

@@ -39,7 +39,8 @@ inline int NearestCell(float quotient) {
 // one snap; the built-in tilings fit in the fixed buffer.
 class BaseCenters {
   public:
-    explicit BaseCenters(const Tess& tess) : count(tess.TileCount()) {
+    explicit BaseCenters(const Tess& tess)
+        : count(tess.TileCount()), stopBelow(tess.nearestSearchExit) {
         Vec2* out = fixed.data();
         if (count > static_cast<int>(fixed.size())) {
             spill.resize(static_cast<std::size_t>(count));
@@ -55,9 +56,12 @@ class BaseCenters {
 
     const Vec2* data() const { return centers; }
     int size() const { return count; }
+    // Squared distance under which the nearest-tile search may stop (0: never).
+    float exit() const { return stopBelow; }
 
   private:
     int count;
+    float stopBelow;
     std::array<Vec2, 8> fixed{};
     std::vector<Vec2> spill;
     const Vec2* centers = nullptr;
@@ -66,8 +70,18 @@ class BaseCenters {
 // The lattice tile nearest to `target`, given the base tile centres of the tessellation: for
 // each base tile the nearest cell, then the least squared distance; on a tie the lower tile
 // number wins. With no base tiles the result is (0, 0, 0).
-inline void NearestLatticeTile(const Vec2* baseCenters, int baseCount, Vec2 cell, Vec2 target,
-                               int& x, int& y, int& tile) {
+//
+// Fast path: once a tile lies within a quarter of the least centre distance dmin, every other
+// lattice tile is at least 3/4 dmin away, so no later base tile can come strictly nearer and
+// the search stops with the result the full search gives. Only near the origin (|x|, |y| below
+// 4096, where the rounding of a distance is far below dmin / 2), so that a far target still
+// meets every base tile's range check.
+inline void NearestLatticeTile(const BaseCenters& bases, Vec2 cell, Vec2 target, int& x, int& y,
+                               int& tile) {
+    const Vec2* baseCenters = bases.data();
+    const int baseCount = bases.size();
+    const float exit =
+        (std::fabs(target.x) < 4096.0f && std::fabs(target.y) < 4096.0f) ? bases.exit() : 0.0f;
     x = 0;
     y = 0;
     tile = 0;
@@ -84,6 +98,9 @@ inline void NearestLatticeTile(const Vec2* baseCenters, int baseCount, Vec2 cell
             x = cx;
             y = cy;
             tile = k;
+        }
+        if (best < exit) {
+            return;
         }
     }
 }

@@ -50,6 +50,7 @@ const Tess* Tess::GetTessType(TessTypes tessType) {
                 throw std::invalid_argument("Tess::GetTessType: Unknown has no tessellation");
         }
         built->p_tessType = tessType;
+        built->InitNearestSearchExit();
         cached = std::move(built);
     }
     return cached.get();
@@ -77,6 +78,34 @@ int Tess::PatternLevelCount(Vec2 direction) const {
         base.Add(std::make_shared<IntCoord>(this, 0, 0, k));
     }
     return IntCoordGroupList::LevelsByDirection(base, direction).Count();
+}
+
+void Tess::InitNearestSearchExit() {
+    // The base centres lie in one cell, so the nearest copy of a base tile relative to another
+    // is at most one cell away along each axis; two cells cover it with room to spare.
+    float least = 0.0f;
+    bool any = false;
+    for (int k = 0; k < TileCount(); ++k) {
+        for (int m = 0; m < TileCount(); ++m) {
+            for (int i = -2; i <= 2; ++i) {
+                for (int j = -2; j <= 2; ++j) {
+                    if (k == m && i == 0 && j == 0) {
+                        continue;
+                    }
+                    const Vec2 other =
+                        BaseTile(m).center + Vec2(cellSize.x * static_cast<float>(i),
+                                                  cellSize.y * static_cast<float>(j));
+                    const float d = (other - BaseTile(k).center).Magnitude();
+                    if (!any || d < least) {
+                        least = d;
+                        any = true;
+                    }
+                }
+            }
+        }
+    }
+    const float quarter = 0.25f * least;
+    nearestSearchExit = any ? quarter * quarter : 0.0f;
 }
 
 void Tess::SwapXY() {

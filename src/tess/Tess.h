@@ -7,6 +7,10 @@
 
 namespace tessfall {
 
+namespace tessdetail {
+class BaseCenters;
+}
+
 // A periodic tiling of the plane by equal regular polygons: a rectangular repeat cell and the
 // tiles whose centres lie in it. Everything geometric in the game is expressed in its terms.
 //
@@ -458,7 +462,11 @@ class Tess {
     int PatternLevelCount(Vec2 direction) const;
 
   private:
+    friend class tessdetail::BaseCenters;  // reads nearestSearchExit
+
     void SwapXY();
+    // Sets nearestSearchExit from the base tiles as they now are.
+    void InitNearestSearchExit();
     static std::unique_ptr<Tess> Tri1();
     static std::unique_ptr<Tess> Tri2();
     static std::unique_ptr<Tess> Hexa1();
@@ -469,6 +477,11 @@ class Tess {
     TessTypes p_tessType = TessTypes::Unknown;
     TileGroup p_tiles;
     std::vector<std::shared_ptr<TessTile>> baseTiles;  // the same objects as p_tiles, typed
+    // Squared distance (world units squared) below which the nearest-tile search may stop:
+    // (a quarter of the least distance between two lattice tile centres)^2. Set for the
+    // built-in tessellations, which never change; 0 (never stop early) for custom tilings,
+    // whose caller may still move the tiles it added.
+    float nearestSearchExit = 0.0f;
 };
 
 }  // namespace tessfall
