@@ -664,28 +664,33 @@ Vec2 FallGameLogic::SnapReach() const {
     return Vec2(bound(0.5f * cell.x), bound(0.5f * cell.y));
 }
 
-bool FallGameLogic::FreeBox::Holds(const TileGroup& shape, Vec2 reach) const {
+bool FallGameLogic::SnapCannotCollide(const TileGroup& shape, Vec2 reach) const {
+    if (shape.Count() == 0 || freeBoxes.size() != static_cast<std::size_t>(shape.Count())) {
+        return false;
+    }
     for (int i = 0; i < shape.Count(); ++i) {
+        const FreeBox& box = freeBoxes[static_cast<std::size_t>(i)];
         const Tess::Tile& tile = shape.Item(i);
         const Vec2 c = tile.center;
-        if (!(c.x - reach.x >= minX && c.x + reach.x <= maxX && c.y - reach.y >= minY &&
-              c.y + reach.y <= maxY) ||
-            tile.tess() != tess) {
+        if (!(c.x - reach.x >= box.minX && c.x + reach.x <= box.maxX && c.y - reach.y >= box.minY &&
+              c.y + reach.y <= box.maxY) ||
+            tile.tess() != p_tess) {
             return false;
         }
     }
-    return shape.Count() > 0;
+    return true;
 }
 
-FallGameLogic::FreeBox FallGameLogic::FreeBoxAround(const TileGroup& shape) const {
-    FreeBox box;
+bool FallGameLogic::FreeBoxesAround(const TileGroup& shape) {
+    freeBoxes.clear();
     const PlaygroundMapping& well = playgroundMapping;
     const Vec2 reach = SnapReach();
-    const float lo = shape.MinX() - reach.x;
-    const float hi = shape.MaxX() + reach.x;
-    if (shape.Count() == 0 || !(std::fabs(lo) < 1.0e5f && std::fabs(hi) < 1.0e5f) ||
-        p_tess->TileCount() != well.coefX) {
-        return box;
+    const float top = std::ceil(shape.MaxY() + reach.y);
+    if (shape.Count() == 0 ||
+        !(std::fabs(shape.MinX()) < 1.0e5f && std::fabs(shape.MaxX()) < 1.0e5f &&
+          std::fabs(top) < 1.0e5f) ||
+        p_tess->TileCount() != well.coefX || well.maxCoordX < well.minCoordX) {
+        return false;
     }
     const Vec2 cell = p_tess->CellSize();
     Vec2 baseMin = p_tess->BaseTile(0).center;
@@ -695,48 +700,63 @@ FallGameLogic::FreeBox FallGameLogic::FreeBoxAround(const TileGroup& shape) cons
         baseMin = Vec2(std::min(baseMin.x, b.x), std::min(baseMin.y, b.y));
         baseMax = Vec2(std::max(baseMax.x, b.x), std::max(baseMax.y, b.y));
     }
-    // The columns the shape's snaps can reach.
-    const int x0 = static_cast<int>(std::floor((lo - baseMax.x) / cell.x));
-    const int x1 = static_cast<int>(std::ceil((hi - baseMin.x) / cell.x));
-    if (x0 < well.minCoordX || x1 > well.maxCoordX) {
-        return box;
-    }
-    const auto rowFree = [this, &well, x0, x1](int y) {
-        for (int x = x0; x <= x1; ++x) {
-            for (int k = 0; k < well.coefX; ++k) {
-                if (Collides(IntCoord(p_tess, x, y, k))) {
-                    return false;
-                }
+    const auto cellFree = [this, &well](int x, int y) {
+        for (int k = 0; k < well.coefX; ++k) {
+            if (Collides(IntCoord(p_tess, x, y, k))) {
+                return false;
             }
         }
         return true;
     };
-    // The run of free rows from the shape's top down (or, when that row is not free, from the
-    // first free row below it) to the highest row holding a block or the floor.
-    const float top = std::ceil((shape.MaxY() + reach.y - baseMin.y) / cell.y);
-    if (!(std::fabs(top) < 1.0e5f)) {
-        return box;
+    // Per cell column: the run of free cells from the row of the shape's top down (or, when
+    // that cell is not free, from the first free one below it) to the first block or the floor.
+    const int startRow = std::min(
+        well.maxCoordY, static_cast<int>(std::ceil((shape.MaxY() + reach.y - baseMin.y) / cell.y)));
+    const auto columns = static_cast<std::size_t>(well.maxCoordX - well.minCoordX + 1);
+    runTop.assign(columns, well.minCoordY - 1);
+    runBottom.assign(columns, well.minCoordY);
+    for (int x = well.minCoordX; x <= well.maxCoordX; ++x) {
+        int y = startRow;
+        while (y >= well.minCoordY && !cellFree(x, y)) {
+            --y;
+        }
+        const auto column = static_cast<std::size_t>(x - well.minCoordX);
+        runTop[column] = y;
+        while (y >= well.minCoordY && cellFree(x, y)) {
+            --y;
+        }
+        runBottom[column] = y + 1;
     }
-    int y1 = std::min(well.maxCoordY, static_cast<int>(top));
-    while (y1 >= well.minCoordY && !rowFree(y1)) {
-        --y1;
-    }
-    if (y1 < well.minCoordY) {
-        return box;
-    }
-    int y0 = y1;
-    while (y0 > well.minCoordY && rowFree(y0 - 1)) {
-        --y0;
-    }
-    // A tile centre b_k + (w x, h y) inside these bounds has x0 <= x <= x1 and y0 <= y <= y1,
-    // so it is one of the free tiles just checked. The margin keeps rounding out.
+    // Per tile: the rows free in every column its snaps can reach. The highest tile centre of
+    // column x - 1 is (x - 1) w + max b.x, the lowest of column x + 1 is (x + 1) w + min b.x
+    // (rows alike), so a tile centre strictly inside the box lies in columns x0..x1 and rows
+    // y0..y1: one of the free tiles just checked. The margin keeps rounding out.
     const float margin = 0.01f;
-    box.tess = p_tess;
-    box.minX = static_cast<float>(x0) * cell.x + baseMax.x + margin;
-    box.maxX = static_cast<float>(x1) * cell.x + baseMin.x - margin;
-    box.minY = static_cast<float>(y0) * cell.y + baseMax.y + margin;
-    box.maxY = static_cast<float>(y1) * cell.y + baseMin.y - margin;
-    return box;
+    for (int i = 0; i < shape.Count(); ++i) {
+        const Vec2 c = shape.Item(i).center;
+        const int x0 = std::max(
+            well.minCoordX,
+            static_cast<int>(std::floor((c.x - reach.x - baseMax.x - margin) / cell.x)) + 1);
+        const int x1 = std::min(
+            well.maxCoordX,
+            static_cast<int>(std::ceil((c.x + reach.x - baseMin.x + margin) / cell.x)) - 1);
+        int y0 = well.minCoordY;
+        int y1 = well.maxCoordY;
+        for (int x = x0; x <= x1; ++x) {
+            const auto column = static_cast<std::size_t>(x - well.minCoordX);
+            y0 = std::max(y0, runBottom[column]);
+            y1 = std::min(y1, runTop[column]);
+        }
+        FreeBox box;  // empty unless the columns share free rows
+        if (x0 <= x1 && y0 <= y1) {
+            box.minX = static_cast<float>(x0 - 1) * cell.x + baseMax.x + margin;
+            box.maxX = static_cast<float>(x1 + 1) * cell.x + baseMin.x - margin;
+            box.minY = static_cast<float>(y0 - 1) * cell.y + baseMax.y + margin;
+            box.maxY = static_cast<float>(y1 + 1) * cell.y + baseMin.y - margin;
+        }
+        freeBoxes.push_back(box);
+    }
+    return true;
 }
 
 std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool keepOldState,
@@ -767,7 +787,7 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
     g.clear();
     // A long fall skips the snaps that provably meet nothing (see FreeBox); `g` is then out of
     // date until the next snap taken.
-    const FreeBox free = fallLength > 4.0f * s ? FreeBoxAround(shape) : FreeBox{};
+    const bool skipFree = fallLength > 4.0f * s && FreeBoxesAround(shape);
     const Vec2 reach = SnapReach();
     bool snapPending = false;
     do {
@@ -787,7 +807,7 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
             *trace += " |";
         }
         sum += move;
-        if (free.Holds(shape, reach)) {
+        if (skipFree && SnapCannotCollide(shape, reach)) {
             snapPending = true;
             continue;
         }

@@ -182,24 +182,25 @@ class FallGameLogic {
     bool Collides(const Tess::IntCoord& c) const;
     // The shape snapped into snapCoords.
     void SnapToScratch(const TileGroup& shape);
-    // The fall's fast path. A box of real positions in which every lattice tile is in the well
-    // and free: a shape whose tiles all lie deeper inside it than SnapReach() (along each axis)
-    // snaps onto free tiles, or onto nothing, and so collides with nothing, whatever its exact
-    // snap. The fall skips such snaps; positions and the snaps it does take are unchanged. Empty by
-    // default.
+    // The fall's fast path. For each tile of the shape, a box of real positions in which every
+    // lattice tile is in the well and free: when every tile lies deeper inside its box than
+    // SnapReach() along each axis, the shape snaps onto free tiles or onto nothing, and so
+    // collides with nothing, whatever its exact snap. The fall skips such snaps; positions and
+    // the snaps it does take are unchanged. A default box is empty.
     struct FreeBox {
-        const Tess* tess = nullptr;  // the only tiles it speaks for
         float minX = 1.0f;
         float maxX = 0.0f;
         float minY = 1.0f;
         float maxY = 0.0f;
-        bool Holds(const TileGroup& shape, Vec2 reach) const;
     };
     // Bound on how far, along each axis, a snap puts a tile from its centre, logic units.
     Vec2 SnapReach() const;
-    // The box over the columns the shape's snaps can reach and the free rows below its top;
-    // empty when the shape reaches outside the well sideways.
-    FreeBox FreeBoxAround(const TileGroup& shape) const;
+    // One box per tile of the shape into freeBoxes, over the columns its snaps can reach and
+    // the free rows they share below the shape's top. False when there is no shape or it lies
+    // beyond any cell index.
+    bool FreeBoxesAround(const TileGroup& shape);
+    // Every tile (of this game's tessellation) inside its box by more than `reach`.
+    bool SnapCannotCollide(const TileGroup& shape, Vec2 reach) const;
     // The ghost: where the shape comes to rest straight below, the shape left where it is.
     void UpdateGhost();
     // The UP and DOWN adjustments of a free shape; `place` re-places it after each change.
@@ -232,6 +233,9 @@ class FallGameLogic {
     // that a frame allocates nothing per snap. Never part of the state: copies start empty.
     std::vector<Vec2> snapDeltas;
     std::vector<Tess::IntCoord> snapCoords;
+    std::vector<FreeBox> freeBoxes;
+    std::vector<int> runTop;  // per cell column: the top and bottom rows of its free run
+    std::vector<int> runBottom;
 };
 
 }  // namespace tessfall
