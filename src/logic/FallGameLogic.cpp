@@ -84,6 +84,30 @@ void MoveAll(std::vector<IntCoord>& coords, int deltaX, int deltaY) {
     }
 }
 
+// Whether the shift between any two base tiles that one tile could both match (kind, symmetry
+// and a rotation within ten times the tolerance alike) maps every lattice tile centre onto
+// one, within 0.001.
+bool LikeShiftsAreSymmetries(const Tess& tess) {
+    for (int k = 0; k < tess.TileCount(); ++k) {
+        for (int k0 = 0; k0 < tess.TileCount(); ++k0) {
+            const Tess::TessTile& a = tess.BaseTile(k);
+            const Tess::TessTile& b = tess.BaseTile(k0);
+            if (a.type() != b.type() || a.symetryCount() != b.symetryCount() ||
+                !(std::fabs(a.rotation() - b.rotation()) < 10.0f * Tess::angleTolerance)) {
+                continue;
+            }
+            for (int m = 0; m < tess.TileCount(); ++m) {
+                Tess::Tile shifted(tess.BaseTile(m));
+                shifted.center = shifted.center + (a.center - b.center);
+                if (!((IntCoord(shifted).RealCoord() - shifted.center).Magnitude() < 0.001f)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 RandomSource SeededSource(std::uint32_t seed) {
     return [generator = ShapeRandom(seed)](int n) mutable { return generator.Next(n); };
 }
@@ -175,6 +199,7 @@ FallGameLogic::FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink 
     patternLevelCount = p_tess->PatternLevelCount(Vec2(0.0f, 1.0f));
     patternColumnCount = p_tess->PatternLevelCount(Vec2(1.0f, 0.0f));
     horizontalStep = p_tess->CellSize().x / static_cast<float>(patternColumnCount);
+    likeShiftsAreSymmetries = LikeShiftsAreSymmetries(*p_tess);
 }
 
 FallGameLogic::FallGameLogic(const FallGameLogic& other)
@@ -195,6 +220,7 @@ FallGameLogic::FallGameLogic(const FallGameLogic& other)
       patternLevelCount(other.patternLevelCount),
       patternColumnCount(other.patternColumnCount),
       horizontalStep(other.horizontalStep),
+      likeShiftsAreSymmetries(other.likeShiftsAreSymmetries),
       rnd(other.rnd),
       log(other.log) {
     tilePosition.logic = this;
@@ -648,18 +674,34 @@ void FallGameLogic::ApplyInputSideMovement(StepInput& input, StepOutput& /*outpu
 
 // ---- falling and landing ----
 
-Vec2 FallGameLogic::SnapReach() const {
+Vec2 FallGameLogic::SnapReach(const TileGroup& shape) {
     // The snap shifts every tile by the first tile's shift, at most half a cell along each
     // axis, and then puts it on the nearest lattice tile. The tiles cover the plane, so that
     // one is no farther than the circumradius of a tile: from a regular n-gon's area
-    // (n / 2) r^2 sin(2 pi / n), which is the cell's area over its tile count. 2% more (and
-    // 0.01) cover float rounding.
+    // (n / 2) r^2 sin(2 pi / n), which is the cell's area over its tile count.
     const Vec2 cell = p_tess->CellSize();
     const int n = p_tess->BaseTile(0).symetryCount();
     const double area = static_cast<double>(cell.x) * cell.y / p_tess->TileCount();
-    const double circumradius = std::sqrt(2.0 * area / (n * std::sin(2.0 * 3.141592653589793 / n)));
-    const auto bound = [circumradius](float halfCell) {
-        return static_cast<float>(1.02 * (halfCell + circumradius) + 0.01);
+    double nearest = std::sqrt(2.0 * area / (n * std::sin(2.0 * 3.141592653589793 / n)));
+    // Tighter where every shift between like base tiles maps the lattice onto itself: the
+    // shifted shape is then the same figure set on the lattice whichever shift the snap takes
+    // (the fall only translates it), so each shifted tile lies as far from the lattice as it
+    // does under the first shift now; for a shape of lattice tiles that is about 0.
+    Tess::CoordMatcherVerticalFall::getInstance().FindPotentialDeltasInto(shape.Item(0),
+                                                                          snapDeltas);
+    if (likeShiftsAreSymmetries && !snapDeltas.empty()) {
+        double farthest = 0.0;
+        for (int i = 0; i < shape.Count(); ++i) {
+            Tess::Tile moved(shape.Item(i));
+            moved.center = moved.center + snapDeltas.front();
+            const Vec2 offset = IntCoord(moved).RealCoord() - moved.center;
+            farthest = std::max(farthest, static_cast<double>(offset.Magnitude()));
+        }
+        nearest = std::min(nearest, farthest);
+    }
+    // 2% more and 0.01 cover float rounding and the ulps the fall's translations add.
+    const auto bound = [nearest](float halfCell) {
+        return static_cast<float>(1.02 * (halfCell + nearest) + 0.01);
     };
     return Vec2(bound(0.5f * cell.x), bound(0.5f * cell.y));
 }
@@ -681,17 +723,21 @@ bool FallGameLogic::SnapCannotCollide(const TileGroup& shape, Vec2 reach) const 
     return true;
 }
 
-bool FallGameLogic::FreeBoxesAround(const TileGroup& shape) {
+bool FallGameLogic::FreeBoxesAround(const TileGroup& shape, Vec2& reach) {
     freeBoxes.clear();
     const PlaygroundMapping& well = playgroundMapping;
-    const Vec2 reach = SnapReach();
-    const float top = std::ceil(shape.MaxY() + reach.y);
     if (shape.Count() == 0 ||
         !(std::fabs(shape.MinX()) < 1.0e5f && std::fabs(shape.MaxX()) < 1.0e5f &&
-          std::fabs(top) < 1.0e5f) ||
+          std::fabs(shape.MinY()) < 1.0e5f && std::fabs(shape.MaxY()) < 1.0e5f) ||
         p_tess->TileCount() != well.coefX || well.maxCoordX < well.minCoordX) {
         return false;
     }
+    for (int i = 0; i < shape.Count(); ++i) {
+        if (shape.Item(i).tess() != p_tess) {
+            return false;
+        }
+    }
+    reach = SnapReach(shape);
     const Vec2 cell = p_tess->CellSize();
     Vec2 baseMin = p_tess->BaseTile(0).center;
     Vec2 baseMax = baseMin;
@@ -700,9 +746,12 @@ bool FallGameLogic::FreeBoxesAround(const TileGroup& shape) {
         baseMin = Vec2(std::min(baseMin.x, b.x), std::min(baseMin.y, b.y));
         baseMax = Vec2(std::max(baseMax.x, b.x), std::max(baseMax.y, b.y));
     }
+    // (x, y) is a cell of the block here, whose tiles have consecutive indices.
     const auto cellFree = [this, &well](int x, int y) {
+        const int first = well.CoordToInt(IntCoord(p_tess, x, y, 0));
         for (int k = 0; k < well.coefX; ++k) {
-            if (Collides(IntCoord(p_tess, x, y, k))) {
+            if (!well.Contains(first + k) ||
+                fallenBlocks[static_cast<std::size_t>(first + k)] >= 0) {
                 return false;
             }
         }
@@ -787,8 +836,8 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
     g.clear();
     // A long fall skips the snaps that provably meet nothing (see FreeBox); `g` is then out of
     // date until the next snap taken.
-    const bool skipFree = fallLength > 4.0f * s && FreeBoxesAround(shape);
-    const Vec2 reach = SnapReach();
+    Vec2 reach;
+    const bool skipFree = fallLength > 4.0f * s && FreeBoxesAround(shape, reach);
     bool snapPending = false;
     do {
         float move = 0.0f;

@@ -193,12 +193,13 @@ class FallGameLogic {
         float minY = 1.0f;
         float maxY = 0.0f;
     };
-    // Bound on how far, along each axis, a snap puts a tile from its centre, logic units.
-    Vec2 SnapReach() const;
+    // Bound on how far, along each axis, a snap puts a tile of the shape from its centre, while
+    // the shape is only translated; logic units.
+    Vec2 SnapReach(const TileGroup& shape);
     // One box per tile of the shape into freeBoxes, over the columns its snaps can reach and
     // the free rows they share below the shape's top. False when there is no shape or it lies
     // beyond any cell index.
-    bool FreeBoxesAround(const TileGroup& shape);
+    bool FreeBoxesAround(const TileGroup& shape, Vec2& reach);
     // Every tile (of this game's tessellation) inside its box by more than `reach`.
     bool SnapCannotCollide(const TileGroup& shape, Vec2 reach) const;
     // The ghost: where the shape comes to rest straight below, the shape left where it is.
@@ -224,9 +225,10 @@ class FallGameLogic {
     std::shared_ptr<const IntCoordGroupList> rowEliminationRows;  // levels, lowest first
     // Mapping indices of each level's tiles, in the level's order.
     std::shared_ptr<const std::vector<std::vector<int>>> rowIndices;
-    int patternLevelCount = 0;    // levels per cell height
-    int patternColumnCount = 0;   // distinct tile-centre x positions per cell width
-    float horizontalStep = 0.0f;  // one column: cell width / patternColumnCount
+    int patternLevelCount = 0;             // levels per cell height
+    int patternColumnCount = 0;            // distinct tile-centre x positions per cell width
+    float horizontalStep = 0.0f;           // one column: cell width / patternColumnCount
+    bool likeShiftsAreSymmetries = false;  // see SnapReach
     RandomSource rnd;
     LogSink log;
     // Scratch storage of the snaps in the fall and the first look, reused from snap to snap so
