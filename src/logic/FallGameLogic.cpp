@@ -739,69 +739,75 @@ bool FallGameLogic::FreeBoxesAround(const TileGroup& shape, Vec2& reach) {
     }
     reach = SnapReach(shape);
     const Vec2 cell = p_tess->CellSize();
-    Vec2 baseMin = p_tess->BaseTile(0).center;
-    Vec2 baseMax = baseMin;
-    for (int k = 1; k < p_tess->TileCount(); ++k) {
-        const Vec2 b = p_tess->BaseTile(k).center;
-        baseMin = Vec2(std::min(baseMin.x, b.x), std::min(baseMin.y, b.y));
-        baseMax = Vec2(std::max(baseMax.x, b.x), std::max(baseMax.y, b.y));
-    }
-    // (x, y) is a cell of the block here, whose tiles have consecutive indices.
-    const auto cellFree = [this, &well](int x, int y) {
-        const int first = well.CoordToInt(IntCoord(p_tess, x, y, 0));
-        for (int k = 0; k < well.coefX; ++k) {
-            if (!well.Contains(first + k) ||
-                fallenBlocks[static_cast<std::size_t>(first + k)] >= 0) {
-                return false;
+    const int tiles = well.coefX;
+    const auto column = [&well, tiles](int x, int k) {
+        return static_cast<std::size_t>(x - well.minCoordX) * static_cast<std::size_t>(tiles) +
+               static_cast<std::size_t>(k);
+    };
+    // The runs depend on the blocks and the well alone, so they are kept until either changes.
+    const std::array<int, 5> layout{well.minCoordX, well.maxCoordX, well.minCoordY, well.maxCoordY,
+                                    well.coef0};
+    if (!(runsLayout == layout && runsBlocks == fallenBlocks && runsPresence == well.presence)) {
+        runsLayout = layout;
+        runsBlocks = fallenBlocks;
+        runsPresence = well.presence;
+        const auto tileFree = [this, &well](int x, int y, int k) {
+            const int i = well.CoordToInt(IntCoord(p_tess, x, y, k));
+            return well.Contains(i) && fallenBlocks[static_cast<std::size_t>(i)] < 0;
+        };
+        // Per column of one base tile (cell column x, base tile k): the run of free tiles from
+        // the top down (from the first free one, the top rows being only partly in the well)
+        // to the first block or the floor.
+        const auto columns = static_cast<std::size_t>(well.maxCoordX - well.minCoordX + 1) *
+                             static_cast<std::size_t>(tiles);
+        runTop.assign(columns, well.minCoordY - 1);
+        runBottom.assign(columns, well.minCoordY);
+        for (int x = well.minCoordX; x <= well.maxCoordX; ++x) {
+            for (int k = 0; k < tiles; ++k) {
+                int y = well.maxCoordY;
+                while (y >= well.minCoordY && !tileFree(x, y, k)) {
+                    --y;
+                }
+                runTop[column(x, k)] = y;
+                while (y >= well.minCoordY && tileFree(x, y, k)) {
+                    --y;
+                }
+                runBottom[column(x, k)] = y + 1;
             }
         }
-        return true;
-    };
-    // Per cell column: the run of free cells from the row of the shape's top down (or, when
-    // that cell is not free, from the first free one below it) to the first block or the floor.
-    const int startRow = std::min(
-        well.maxCoordY, static_cast<int>(std::ceil((shape.MaxY() + reach.y - baseMin.y) / cell.y)));
-    const auto columns = static_cast<std::size_t>(well.maxCoordX - well.minCoordX + 1);
-    runTop.assign(columns, well.minCoordY - 1);
-    runBottom.assign(columns, well.minCoordY);
-    for (int x = well.minCoordX; x <= well.maxCoordX; ++x) {
-        int y = startRow;
-        while (y >= well.minCoordY && !cellFree(x, y)) {
-            --y;
-        }
-        const auto column = static_cast<std::size_t>(x - well.minCoordX);
-        runTop[column] = y;
-        while (y >= well.minCoordY && cellFree(x, y)) {
-            --y;
-        }
-        runBottom[column] = y + 1;
     }
-    // Per tile: the rows free in every column its snaps can reach. The highest tile centre of
-    // column x - 1 is (x - 1) w + max b.x, the lowest of column x + 1 is (x + 1) w + min b.x
-    // (rows alike), so a tile centre strictly inside the box lies in columns x0..x1 and rows
-    // y0..y1: one of the free tiles just checked. The margin keeps rounding out.
+    // Per tile of the shape and per base tile k: the columns of k its snaps can reach and the
+    // rows free in all of them. The base tile k centres of column x - 1 lie at (x - 1) w + b.x,
+    // those of column x + 1 at (x + 1) w + b.x (rows alike), so a centre of base tile k
+    // strictly inside the box lies in columns x0..x1 and rows y0..y1: one of the free tiles just
+    // checked. The tile's box is the part common to all base tiles' boxes. The margin keeps
+    // rounding out.
     const float margin = 0.01f;
     for (int i = 0; i < shape.Count(); ++i) {
         const Vec2 c = shape.Item(i).center;
-        const int x0 = std::max(
-            well.minCoordX,
-            static_cast<int>(std::floor((c.x - reach.x - baseMax.x - margin) / cell.x)) + 1);
-        const int x1 = std::min(
-            well.maxCoordX,
-            static_cast<int>(std::ceil((c.x + reach.x - baseMin.x + margin) / cell.x)) - 1);
-        int y0 = well.minCoordY;
-        int y1 = well.maxCoordY;
-        for (int x = x0; x <= x1; ++x) {
-            const auto column = static_cast<std::size_t>(x - well.minCoordX);
-            y0 = std::max(y0, runBottom[column]);
-            y1 = std::min(y1, runTop[column]);
-        }
-        FreeBox box;  // empty unless the columns share free rows
-        if (x0 <= x1 && y0 <= y1) {
-            box.minX = static_cast<float>(x0 - 1) * cell.x + baseMax.x + margin;
-            box.maxX = static_cast<float>(x1 + 1) * cell.x + baseMin.x - margin;
-            box.minY = static_cast<float>(y0 - 1) * cell.y + baseMax.y + margin;
-            box.maxY = static_cast<float>(y1 + 1) * cell.y + baseMin.y - margin;
+        FreeBox box{-1.0e9f, 1.0e9f, -1.0e9f, 1.0e9f};
+        for (int k = 0; k < tiles; ++k) {
+            const Vec2 b = p_tess->BaseTile(k).center;
+            const int x0 =
+                std::max(well.minCoordX,
+                         static_cast<int>(std::floor((c.x - reach.x - b.x - margin) / cell.x)) + 1);
+            const int x1 =
+                std::min(well.maxCoordX,
+                         static_cast<int>(std::ceil((c.x + reach.x - b.x + margin) / cell.x)) - 1);
+            int y0 = well.minCoordY;
+            int y1 = well.maxCoordY;
+            for (int x = x0; x <= x1; ++x) {
+                y0 = std::max(y0, runBottom[column(x, k)]);
+                y1 = std::min(y1, runTop[column(x, k)]);
+            }
+            if (y0 > y1) {
+                box = FreeBox{};  // those columns share no free row
+                break;
+            }
+            box.minX = std::max(box.minX, static_cast<float>(x0 - 1) * cell.x + b.x + margin);
+            box.maxX = std::min(box.maxX, static_cast<float>(x1 + 1) * cell.x + b.x - margin);
+            box.minY = std::max(box.minY, static_cast<float>(y0 - 1) * cell.y + b.y + margin);
+            box.maxY = std::min(box.maxY, static_cast<float>(y1 + 1) * cell.y + b.y - margin);
         }
         freeBoxes.push_back(box);
     }

@@ -236,8 +236,13 @@ class FallGameLogic {
     std::vector<Vec2> snapDeltas;
     std::vector<Tess::IntCoord> snapCoords;
     std::vector<FreeBox> freeBoxes;
-    std::vector<int> runTop;  // per cell column: the top and bottom rows of its free run
+    // Per column of one base tile: the top and bottom rows of its free run, and what they were
+    // worked out from (see FreeBoxesAround).
+    std::vector<int> runTop;
     std::vector<int> runBottom;
+    std::array<int, 5> runsLayout{};
+    std::vector<std::int32_t> runsBlocks;
+    std::vector<bool> runsPresence;
 };
 
 }  // namespace tessfall
