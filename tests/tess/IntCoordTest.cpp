@@ -1,4 +1,5 @@
 #include "TessTestUtil.h"
+#include "tess/Lattice.h"
 #include "tess/Tess.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace tessfall {
 namespace {
@@ -91,6 +93,67 @@ TEST(IntCoord, HalfwayQuotientsRoundToEven) {
         const Tess::IntCoord coord(TileAt(tess.get(), Vec2(c.quotient, c.quotient)));
         EXPECT_EQ(coord.x, c.cell) << c.quotient;
         EXPECT_EQ(coord.y, c.cell) << c.quotient;
+    }
+}
+
+TEST(IntCoord, RoundingWithoutTheLibraryCallMatchesNearbyint) {
+    const float two23 = 8388608.0f;
+    const float cases[] = {0.0f,       -0.0f,        0.5f,          -0.5f,
+                           1.5f,       -2.5f,        0.49999997f,   -0.49999997f,
+                           1234567.5f, -1234568.5f,  two23 - 0.5f,  -(two23 - 0.5f),
+                           two23,      two23 + 1.0f, -two23 - 2.0f, 3.0e9f,
+                           -3.0e9f,    1.0e-30f,     -1.0e-30f,     std::nextafter(0.5f, 1.0f)};
+    for (const float q : cases) {
+        EXPECT_EQ(tessdetail::RoundHalfEven(q), std::nearbyint(q)) << q;
+    }
+    EXPECT_TRUE(std::isnan(tessdetail::RoundHalfEven(std::numeric_limits<float>::quiet_NaN())));
+}
+
+// The nearest-tile search of the built-in tilings may stop early; it must find what the plain
+// search over every base tile finds, ties to the lower tile number included.
+TEST_P(EveryBuiltIn, NearestTileMatchesTheFullSearch) {
+    const Tess* tess = Get(GetParam());
+    const Vec2 cell = tess->CellSize();
+    const auto fullSearch = [&](Vec2 t) {
+        Tess::IntCoord best(tess, 0, 0, 0);
+        float bestD = 0.0f;
+        for (int k = 0; k < tess->TileCount(); ++k) {
+            const Vec2 b = tess->BaseTile(k).center;
+            const int cx = static_cast<int>(std::nearbyint((t.x - b.x) / cell.x));
+            const int cy = static_cast<int>(std::nearbyint((t.y - b.y) / cell.y));
+            const float d =
+                ((b + Vec2(cell.x * static_cast<float>(cx), cell.y * static_cast<float>(cy))) - t)
+                    .SqrMagnitude();
+            if (k == 0 || d < bestD) {
+                bestD = d;
+                best = Tess::IntCoord(tess, cx, cy, k);
+            }
+        }
+        return best;
+    };
+    std::vector<Vec2> points;
+    // Lattice centres (where the search stops first), the points halfway between neighbours
+    // (ties), and a spread of points in and beyond the wells.
+    for (int x = -3; x <= 3; ++x) {
+        for (int y = -3; y <= 3; ++y) {
+            for (int k = 0; k < tess->TileCount(); ++k) {
+                const Vec2 c = Tess::IntCoord(tess, x, y, k).RealCoord();
+                points.push_back(c);
+                for (const Tess::TileEdge& e : tess->BaseTile(k).edges) {
+                    const Vec2 n = Tess::IntCoord(tess, x + e.DeltaX(), y + e.DeltaY(), e.TileNo())
+                                       .RealCoord();
+                    points.push_back((c + n) * 0.5f);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < 4000; ++i) {
+        points.emplace_back(static_cast<float>((i * 7919) % 12007) * 0.01f - 60.0f,
+                            static_cast<float>((i * 104729) % 13001) * 0.01f - 65.0f);
+    }
+    points.emplace_back(5000.3f, -4095.9f);
+    for (const Vec2 p : points) {
+        EXPECT_EQ(Tess::IntCoord(TileAt(tess, p)), fullSearch(p)) << p.x << ", " << p.y;
     }
 }
 
