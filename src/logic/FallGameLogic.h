@@ -242,7 +242,7 @@ class FallGameLogic {
     std::vector<int> runBottom;
     std::array<int, 5> runsLayout{};
     std::vector<std::int32_t> runsBlocks;
-    std::vector<bool> runsPresence;
+    std::vector<std::uint8_t> runsPresence;
 };
 
 }  // namespace tessfall

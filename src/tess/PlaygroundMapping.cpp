@@ -72,8 +72,9 @@ Tess::PlaygroundMapping::PlaygroundMapping(const Tess* tess, float minRealX, flo
     Init(lowX, lowY, sizeX, sizeY);
     for (int i = 0; i < IndexCount(); ++i) {
         const Vec2 p = IntToCoord(i).RealCoord();
-        presence[static_cast<std::size_t>(i)] = (minRealX < p.x + tol) && (maxRealX > p.x - tol) &&
-                                                (minRealY < p.y + tol) && (p.y - tol < maxRealY);
+        const bool inside = (minRealX < p.x + tol) && (maxRealX > p.x - tol) &&
+                            (minRealY < p.y + tol) && (p.y - tol < maxRealY);
+        presence[static_cast<std::size_t>(i)] = inside ? 1 : 0;
     }
     InitMinMaxReal();
 }
@@ -93,13 +94,13 @@ void Tess::PlaygroundMapping::Init(int deltaX, int deltaY, int sizeX, int sizeY)
     maxCoordY = deltaY + sizeY - 1;
     coefX = t.TileCount();
     coefY = sizeX;
-    presence.assign(static_cast<std::size_t>(count), true);
+    presence.assign(static_cast<std::size_t>(count), 1);
 }
 
 void Tess::PlaygroundMapping::InitMinMaxReal() {
     bool first = true;
     for (int i = 0; i < IndexCount(); ++i) {
-        if (!presence[static_cast<std::size_t>(i)]) {
+        if (presence[static_cast<std::size_t>(i)] == 0) {
             continue;
         }
         const Vec2 p = IntToCoord(i).RealCoord();
@@ -153,7 +154,7 @@ Tess::IntCoord Tess::PlaygroundMapping::IntToCoord(int i) const {
 }
 
 bool Tess::PlaygroundMapping::Contains(int i) const {
-    return i >= 0 && i < IndexCount() && presence[static_cast<std::size_t>(i)];
+    return i >= 0 && i < IndexCount() && presence[static_cast<std::size_t>(i)] != 0;
 }
 
 bool Tess::PlaygroundMapping::Contains(const IntCoord& c) const {

@@ -2,6 +2,7 @@
 
 #include "core/Vec2.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -424,10 +425,12 @@ class Tess {
         int minCoordY = 0;
         int maxCoordX = -1;
         int maxCoordY = -1;
-        int coefX = 0;               // number of base tiles
-        int coefY = 0;               // number of cell columns
-        int coef0 = 0;               // index of the first tile
-        std::vector<bool> presence;  // one flag per index
+        int coefX = 0;  // number of base tiles
+        int coefY = 0;  // number of cell columns
+        int coef0 = 0;  // index of the first tile
+        // One flag per index, 1 present, 0 not; bytes rather than bits so that a copy compares
+        // with one memcmp and a lookup needs no bit arithmetic.
+        std::vector<std::uint8_t> presence;
 
       private:
         void Init(int deltaX, int deltaY, int sizeX, int sizeY);
