@@ -40,7 +40,7 @@ void SortStable(std::vector<Vec2>& deltas, Compare compare) {
 
 // The shortest shift along one axis onto the lattice, in (−size/2, size/2].
 float WrapToCell(float delta, float size) {
-    float d = std::fmod(delta, size);
+    float d = tessdetail::Remainder(delta, size);
     if (d < 0.0f) {
         d = d + size;
     }

@@ -24,6 +24,27 @@ inline float RoundHalfEven(float q) {
     return q;
 }
 
+// std::fmod(x, y) without the library call, bit for bit. The remainder of two floats is exactly
+// representable, so any exact route gives the same value: in double, n = floor(|x| / |y|) is at
+// most one off; n |y| (at most 29 + 24 bits) and |x| - n |y| are exact, and one step of |y|
+// corrects the quotient. The sign is x's, as fmod's. NaN, infinities, a divisor that is not
+// positive and quotients of 2^29 or more take the library call.
+inline float Remainder(float x, float y) {
+    const double a = std::fabs(static_cast<double>(x));
+    const double b = static_cast<double>(y);
+    if (!(b > 0.0 && std::isfinite(y) && a < b * 536870912.0)) {
+        return std::fmod(x, y);
+    }
+    const double n = std::floor(a / b);
+    double r = a - n * b;
+    if (r < 0.0) {
+        r = r + b;
+    } else if (r >= b) {
+        r = r - b;
+    }
+    return std::copysign(static_cast<float>(r), x);
+}
+
 // The nearest cell index along one axis; refuses what no 32-bit cell index can hold, so a wild
 // centre is reported instead of converted with undefined behaviour.
 inline int NearestCell(float quotient) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tessfall {
@@ -107,6 +110,41 @@ TEST(IntCoord, RoundingWithoutTheLibraryCallMatchesNearbyint) {
         EXPECT_EQ(tessdetail::RoundHalfEven(q), std::nearbyint(q)) << q;
     }
     EXPECT_TRUE(std::isnan(tessdetail::RoundHalfEven(std::numeric_limits<float>::quiet_NaN())));
+}
+
+// Compared bit for bit, so that a wrong sign of zero or a remainder one divisor off shows.
+TEST(IntCoord, RemainderWithoutTheLibraryCallMatchesFmod) {
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float third = 1.0f / 3.0f;
+    const std::vector<std::pair<float, float>> cases = {
+        {0.0f, 1.5f},          {-0.0f, 1.5f},       {3.0f, 1.5f},       {-3.0f, 1.5f},
+        {1.5f, 1.5f},          {-1.5f, 1.5f},       {1.4999999f, 1.5f}, {7.0f, third},
+        {-7.0f, third},        {1.0f, third},       {1.0e7f, third},    {123456.78f, 0.1f},
+        {-9.8765e8f, 3.0e-3f}, {1.0e-40f, 3.0f},    {5.0f, 1.0e-40f},   {5.0f, -1.5f},
+        {5.0f, inf},           {-5.0f, inf},        {inf, 1.5f},        {5.0f, 0.0f},
+        {3.0e38f, 3.0e38f},    {3.0e38f, 1.0e-30f}, {1.0e30f, 7.0f}};
+    for (const auto& [x, y] : cases) {
+        EXPECT_EQ(bits(tessdetail::Remainder(x, y)), bits(std::fmod(x, y))) << x << " " << y;
+    }
+    EXPECT_TRUE(std::isnan(tessdetail::Remainder(nan, 1.5f)));
+    EXPECT_TRUE(std::isnan(tessdetail::Remainder(1.0f, nan)));
+    // Centre differences and cell sizes as the snap meets them, and quotients near integers.
+    std::uint32_t state = 12345u;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const float y = 0.05f + static_cast<float>(next() % 100000u) / 1000.0f;
+        const float q = static_cast<float>(next() % 2000000u) / 1000.0f - 1000.0f;
+        float x = q * y;
+        if ((i & 1) != 0) {
+            x = std::nextafter(x, (i & 2) != 0 ? inf : -inf);
+        }
+        ASSERT_EQ(bits(tessdetail::Remainder(x, y)), bits(std::fmod(x, y))) << x << " " << y;
+    }
 }
 
 // The nearest-tile search of the built-in tilings may stop early; it must find what the plain
