@@ -56,9 +56,9 @@ const Tess* Tess::GetTessType(TessTypes tessType) {
     return cached.get();
 }
 
-const Tess::TessTile& Tess::BaseTile(int k) const {
-    tessdetail::RequireIndex(k, baseTiles.size(), "Tess::BaseTile");
-    return *baseTiles[static_cast<std::size_t>(k)];
+void Tess::IndexOutOfRange(int index, std::size_t count, const char* operation) {
+    tessdetail::RequireIndex(index, count, operation);
+    throw std::out_of_range(std::string(operation) + ": index out of range");  // not reached
 }
 
 void Tess::AddTile(std::shared_ptr<TessTile> tile) {

@@ -467,6 +467,10 @@ class Tess {
   private:
     friend class tessdetail::BaseCenters;  // reads nearestSearchExit
 
+    // Throws the std::out_of_range of an indexed accessor; kept out of line so that the
+    // accessors below, called per tile in the fall's loops, inline to a compare and a load.
+    [[noreturn]] static void IndexOutOfRange(int index, std::size_t count, const char* operation);
+
     void SwapXY();
     // Sets nearestSearchExit from the base tiles as they now are.
     void InitNearestSearchExit();
@@ -486,5 +490,27 @@ class Tess {
     // whose caller may still move the tiles it added.
     float nearestSearchExit = 0.0f;
 };
+
+// A negative index converts to a size beyond any count, so one comparison checks both ends.
+inline Tess::Tile& Tess::TileGroup::Item(int index) {
+    if (static_cast<std::size_t>(index) >= tiles.size()) {
+        IndexOutOfRange(index, tiles.size(), "TileGroup::Item");
+    }
+    return *tiles[static_cast<std::size_t>(index)];
+}
+
+inline const Tess::Tile& Tess::TileGroup::Item(int index) const {
+    if (static_cast<std::size_t>(index) >= tiles.size()) {
+        IndexOutOfRange(index, tiles.size(), "TileGroup::Item");
+    }
+    return *tiles[static_cast<std::size_t>(index)];
+}
+
+inline const Tess::TessTile& Tess::BaseTile(int k) const {
+    if (static_cast<std::size_t>(k) >= baseTiles.size()) {
+        IndexOutOfRange(k, baseTiles.size(), "Tess::BaseTile");
+    }
+    return *baseTiles[static_cast<std::size_t>(k)];
+}
 
 }  // namespace tessfall

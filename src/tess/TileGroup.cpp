@@ -55,16 +55,6 @@ Tess::TileGroup::TileGroup(const Tess* tess, const std::vector<IntCoord>& coords
           [&coords](int i) -> const IntCoord& { return coords[static_cast<std::size_t>(i)]; },
           static_cast<int>(coords.size()))) {}
 
-Tess::Tile& Tess::TileGroup::Item(int index) {
-    tessdetail::RequireIndex(index, tiles.size(), "TileGroup::Item");
-    return *tiles[static_cast<std::size_t>(index)];
-}
-
-const Tess::Tile& Tess::TileGroup::Item(int index) const {
-    tessdetail::RequireIndex(index, tiles.size(), "TileGroup::Item");
-    return *tiles[static_cast<std::size_t>(index)];
-}
-
 std::shared_ptr<Tess::Tile> Tess::TileGroup::SharedItem(int index) {
     tessdetail::RequireIndex(index, tiles.size(), "TileGroup::SharedItem");
     return tiles[static_cast<std::size_t>(index)];

@@ -130,6 +130,7 @@ TEST(TessCache, BaseTileOutsideTheCellThrows) {
     EXPECT_THROW(tess->BaseTile(2), std::out_of_range);
     EXPECT_THROW(tess->BaseTile(-1), std::out_of_range);
     EXPECT_THROW(tess->tiles().Item(2), std::out_of_range);
+    EXPECT_THROW(tess->tiles().Item(-1), std::out_of_range);
 }
 
 TEST(Tess, AddTileRefusesForeignAndMissingTiles) {
