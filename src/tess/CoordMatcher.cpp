@@ -38,9 +38,10 @@ void SortStable(std::vector<Vec2>& deltas, Compare compare) {
     }
 }
 
-// The shortest shift along one axis onto the lattice, in (−size/2, size/2].
-float WrapToCell(float delta, float size) {
-    float d = tessdetail::Remainder(delta, size);
+// The shortest shift along one axis onto the lattice, in (−size/2, size/2]; inverseSize is
+// 1.0 / size in double.
+float WrapToCell(float delta, float size, double inverseSize) {
+    float d = tessdetail::Remainder(delta, size, inverseSize);
     if (d < 0.0f) {
         d = d + size;
     }
@@ -61,6 +62,8 @@ std::vector<Vec2> Tess::CoordMatcher::findPotentialDeltas(const Tile& tile) cons
 void Tess::CoordMatcher::FindPotentialDeltasInto(const Tile& tile, std::vector<Vec2>& out) const {
     const Tess& tess = tessdetail::RequireTess(tile.tess(), "CoordMatcher::findPotentialDeltas");
     const Vec2 cell = tess.CellSize();
+    const double inverseX = 1.0 / static_cast<double>(cell.x);
+    const double inverseY = 1.0 / static_cast<double>(cell.y);
     out.clear();
     for (int k = 0; k < tess.TileCount(); ++k) {
         const TessTile& base = tess.BaseTile(k);
@@ -68,7 +71,7 @@ void Tess::CoordMatcher::FindPotentialDeltasInto(const Tile& tile, std::vector<V
             continue;
         }
         const Vec2 d = base.center - tile.center;
-        out.emplace_back(WrapToCell(d.x, cell.x), WrapToCell(d.y, cell.y));
+        out.emplace_back(WrapToCell(d.x, cell.x, inverseX), WrapToCell(d.y, cell.y, inverseY));
     }
 }
 

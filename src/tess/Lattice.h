@@ -24,18 +24,20 @@ inline float RoundHalfEven(float q) {
     return q;
 }
 
-// std::fmod(x, y) without the library call, bit for bit. The remainder of two floats is exactly
-// representable, so any exact route gives the same value: in double, n = floor(|x| / |y|) is at
-// most one off; n |y| (at most 29 + 24 bits) and |x| - n |y| are exact, and one step of |y|
-// corrects the quotient. The sign is x's, as fmod's. NaN, infinities, a divisor that is not
-// positive and quotients of 2^29 or more take the library call.
-inline float Remainder(float x, float y) {
+// std::fmod(x, y) without the library call, bit for bit, given inverseY = 1.0 / y in double
+// (worked out once for many remainders). The remainder of two floats is exactly representable,
+// so any exact route gives the same value: in double, n = floor(|x| * inverseY) is at most one
+// off the true quotient (below 2^29, the two roundings shift it by less than 2^-23); n |y| (at
+// most 29 + 24 bits) and |x| - n |y| are exact, and one step of |y| corrects the quotient. The
+// sign is x's, as fmod's. NaN, infinities, a divisor that is not positive and quotients of 2^29
+// or more take the library call.
+inline float Remainder(float x, float y, double inverseY) {
     const double a = std::fabs(static_cast<double>(x));
     const double b = static_cast<double>(y);
     if (!(b > 0.0 && std::isfinite(y) && a < b * 536870912.0)) {
         return std::fmod(x, y);
     }
-    const double n = std::floor(a / b);
+    const double n = std::floor(a * inverseY);
     double r = a - n * b;
     if (r < 0.0) {
         r = r + b;
@@ -43,6 +45,10 @@ inline float Remainder(float x, float y) {
         r = r - b;
     }
     return std::copysign(static_cast<float>(r), x);
+}
+
+inline float Remainder(float x, float y) {
+    return Remainder(x, y, 1.0 / static_cast<double>(y));
 }
 
 // The nearest cell index along one axis; refuses what no 32-bit cell index can hold, so a wild

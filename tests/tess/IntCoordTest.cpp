@@ -144,6 +144,10 @@ TEST(IntCoord, RemainderWithoutTheLibraryCallMatchesFmod) {
             x = std::nextafter(x, (i & 2) != 0 ? inf : -inf);
         }
         ASSERT_EQ(bits(tessdetail::Remainder(x, y)), bits(std::fmod(x, y))) << x << " " << y;
+        // The divisor's inverse as the snap gives it, once for many remainders.
+        ASSERT_EQ(bits(tessdetail::Remainder(x, y, 1.0 / static_cast<double>(y))),
+                  bits(std::fmod(x, y)))
+            << x << " " << y;
     }
 }
 
