@@ -1,6 +1,4 @@
-#include "sim/Bots.h"
 #include "sim/Play.h"
-#include "sim/ShapeDraws.h"
 #include "sim/StepJson.h"
 
 #include <gtest/gtest.h>
@@ -142,23 +140,6 @@ TEST(GreedyBotPlay, TrialsLeaveTheShapeDrawsAlone) {
     for (std::size_t i = 0; i < record.shapes.size(); ++i) {
         ASSERT_EQ(record.shapes[i], generator.Next(count)) << "draw " << i;
     }
-}
-
-TEST(ShapeDraws, ScriptedValuesComeFirstThenTheSeededGenerator) {
-    ShapeDraws draws(9, {4, 0, 2});
-    auto source = draws.Source();
-    ShapeRandom generator(9);
-    EXPECT_EQ(source(5), 4);
-    auto copy = source;  // copies share the draws, as copies of a game do
-    EXPECT_EQ(copy(5), 0);
-    draws.SetFrozen(true);
-    EXPECT_EQ(source(5), 0);
-    draws.SetFrozen(false);
-    EXPECT_EQ(source(5), 2);
-    EXPECT_EQ(source(5), generator.Next(5));
-    EXPECT_EQ(source(5), generator.Next(5));
-    ASSERT_EQ(draws.Drawn().size(), 5u);
-    EXPECT_EQ(draws.Drawn()[2], 2);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "sim/Play.h"
 
-#include "sim/Bots.h"
-#include "sim/ShapeDraws.h"
+#include "bots/Bots.h"
+#include "bots/ShapeDraws.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +11,12 @@
 
 namespace tessfall::sim {
 namespace {
+
+using bots::Bot;
+using bots::GreedyBot;
+using bots::RandomBot;
+using bots::ShapeDraws;
+using bots::WellModel;
 
 using Clock = std::chrono::steady_clock;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace tessfall::sim {
+namespace tessfall::bots {
 
 // The shape draws of one game the tool plays or replays: the scripted values first, one per
 // draw, then the generator seeded with `seed` from its first draw. Every value handed out is
@@ -39,4 +39,4 @@ class ShapeDraws {
     std::shared_ptr<State> state;
 };
 
-}  // namespace tessfall::sim
+}  // namespace tessfall::bots

@@ -1,11 +1,11 @@
-#include "sim/Bots.h"
+#include "bots/Bots.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 
-namespace tessfall::sim {
+namespace tessfall::bots {
 namespace {
 
 // Weights of a placement's cost; found by playing seeded games on both wells.
@@ -134,6 +134,15 @@ StepInput GreedyBot::NextInput(const FallGameLogic& game, const StepOutput* prev
     return MakeInput(game, previous, intent);
 }
 
+std::vector<Intent> GreedyBot::PlanIntents(const FallGameLogic& game, const StepOutput& previous) {
+    MakePlan(game, previous);
+    std::vector<Intent> intents = havePlan ? plan.intents : std::vector<Intent>{};
+    Intent drop;
+    drop.drop = true;
+    intents.push_back(drop);
+    return intents;
+}
+
 void GreedyBot::MakePlan(const FallGameLogic& game, const StepOutput& previous) {
     // Thawed on every way out, an exception from a trial step included.
     struct Freeze {
@@ -157,36 +166,42 @@ void GreedyBot::MakePlan(const FallGameLogic& game, const StepOutput& previous) 
             }
             FallGameLogic turned(game);
             StepOutput last = previous;
+            std::vector<Intent> intents;
             std::vector<StepInput> inputs;
             std::vector<Vec2> expected;
             bool landed = false;
             for (int t = 0; t < turns && !landed; ++t) {
-                StepInput input = MakeInput(turned, &last, {sign, 0.0f, false, false});
+                const Intent turn{sign, 0.0f, false, false};
+                StepInput input = MakeInput(turned, &last, turn);
                 const StepInput sent = input;
                 last = turned.step(input);
                 landed = Landed(last);
+                intents.push_back(turn);
                 inputs.push_back(sent);
                 expected.push_back(last.shapePosition);
             }
             if (landed) {
                 continue;
             }
-            Consider(turned, inputs, expected);
+            Consider(turned, intents, inputs, expected);
             for (const float direction : {-1.0f, 1.0f}) {
                 FallGameLogic moved(turned);
                 StepOutput movedLast = last;
+                std::vector<Intent> movedIntents = intents;
                 std::vector<StepInput> movedInputs = inputs;
                 std::vector<Vec2> movedExpected = expected;
                 float x = last.shapePosition.x;
                 int stuck = 0;
                 // A column step that leaves the shape where it was twice running is a wall.
                 for (int k = 0; k < 64 && stuck < 2; ++k) {
-                    StepInput input = MakeInput(moved, &movedLast, {0, direction * step});
+                    const Intent push{0, direction * step, false, false};
+                    StepInput input = MakeInput(moved, &movedLast, push);
                     const StepInput sent = input;
                     movedLast = moved.step(input);
                     if (Landed(movedLast)) {
                         break;
                     }
+                    movedIntents.push_back(push);
                     movedInputs.push_back(sent);
                     movedExpected.push_back(movedLast.shapePosition);
                     if (std::fabs(movedLast.shapePosition.x - x) < 0.001f) {
@@ -195,18 +210,19 @@ void GreedyBot::MakePlan(const FallGameLogic& game, const StepOutput& previous) 
                     }
                     stuck = 0;
                     x = movedLast.shapePosition.x;
-                    Consider(moved, movedInputs, movedExpected);
+                    Consider(moved, movedIntents, movedInputs, movedExpected);
                 }
             }
         }
     }
 }
 
-void GreedyBot::Consider(const FallGameLogic& trial, const std::vector<StepInput>& inputs,
-                         const std::vector<Vec2>& expected) {
+void GreedyBot::Consider(const FallGameLogic& trial, const std::vector<Intent>& intents,
+                         const std::vector<StepInput>& inputs, const std::vector<Vec2>& expected) {
     const double cost = PlacementCost(trial);
     // Strictly lower: among equal placements the one reached in fewer frames stays.
     if (cost < plan.cost) {
+        plan.intents = intents;
         plan.inputs = inputs;
         plan.expected = expected;
         plan.cost = cost;
@@ -312,4 +328,4 @@ double GreedyBot::PlacementCost(const FallGameLogic& trial) const {
            kTopCost * pieceTop + kHeightCost * height - kRowGain * rows;
 }
 
-}  // namespace tessfall::sim
+}  // namespace tessfall::bots

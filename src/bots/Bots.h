@@ -1,14 +1,14 @@
 #pragma once
 
+#include "bots/ShapeDraws.h"
 #include "logic/FallGameLogic.h"
-#include "sim/ShapeDraws.h"
 
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
 
-namespace tessfall::sim {
+namespace tessfall::bots {
 
 using StepInput = FallGameLogic::StepInput;
 using StepOutput = FallGameLogic::StepOutput;
@@ -90,8 +90,14 @@ class GreedyBot final : public Bot {
     StepInput NextInput(const FallGameLogic& game, const StepOutput* previous) override;
     std::int64_t Divergences() const override { return divergences; }
 
+    // The placement for the shape that `previous` brought in, as a player at the keys would
+    // make it: one intent per frame (turns, then column steps), ending in a drop. For players
+    // that go through the view's input instead of calling NextInput.
+    std::vector<Intent> PlanIntents(const FallGameLogic& game, const StepOutput& previous);
+
   private:
     struct Plan {
+        std::vector<Intent> intents;
         std::vector<StepInput> inputs;
         std::vector<Vec2> expected;  // shapePosition after each input
         double cost = 0.0;
@@ -100,8 +106,8 @@ class GreedyBot final : public Bot {
     void MakePlan(const FallGameLogic& game, const StepOutput& previous);
     // Cost of the placement at the ghost of `trial` (lower is better).
     double PlacementCost(const FallGameLogic& trial) const;
-    void Consider(const FallGameLogic& trial, const std::vector<StepInput>& inputs,
-                  const std::vector<Vec2>& expected);
+    void Consider(const FallGameLogic& trial, const std::vector<Intent>& intents,
+                  const std::vector<StepInput>& inputs, const std::vector<Vec2>& expected);
 
     ShapeDraws& draws;
     WellModel well;
@@ -116,4 +122,4 @@ class GreedyBot final : public Bot {
     mutable std::vector<int> pending;
 };
 
-}  // namespace tessfall::sim
+}  // namespace tessfall::bots

@@ -1,9 +1,9 @@
-#include "sim/ShapeDraws.h"
+#include "bots/ShapeDraws.h"
 
 #include <stdexcept>
 #include <string>
 
-namespace tessfall::sim {
+namespace tessfall::bots {
 
 ShapeDraws::ShapeDraws(std::uint32_t seed, std::vector<int> scripted)
     : state(std::make_shared<State>(seed)) {
@@ -33,4 +33,4 @@ int ShapeDraws::State::Next(int n) {
     return value;
 }
 
-}  // namespace tessfall::sim
+}  // namespace tessfall::bots
