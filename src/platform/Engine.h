@@ -44,6 +44,9 @@ class Engine {
     virtual const Camera& GetMainCamera() const = 0;
     virtual Lighting& GetLighting() = 0;
     virtual PreferenceStore& GetPreferences() = 0;
+    // False while the player has left the app: its window lost focus or was minimised, or its
+    // page is hidden. The shell pauses the game then, and the game never advances meanwhile.
+    virtual bool IsInForeground() const = 0;
     virtual DebugLog& GetLog() = 0;
     // Ends the application after the current frame.
     virtual void Quit() = 0;

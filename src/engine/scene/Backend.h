@@ -37,6 +37,9 @@ class Backend {
     // Standard error on desktop, the browser console on the web, captured lines in headless.
     virtual DebugLog& GetLog() = 0;
     virtual RenderDevice& GetRenderDevice() = 0;
+    // False while the window has lost focus or is minimised, or the page is hidden; read once
+    // per frame after PumpEvents. A backend that cannot tell is always in the foreground.
+    virtual bool IsInForeground() const { return true; }
 
     virtual void RequestQuit() = 0;
     virtual bool IsQuitRequested() const = 0;

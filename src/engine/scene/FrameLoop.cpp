@@ -31,6 +31,7 @@ void FrameLoop::RunFrame() {
 
     screen_ = backend_.GetScreenMetrics();
     camera_.SetViewport(screen_.width, screen_.height);
+    inForeground_ = backend_.IsInForeground();
 
     graph_.StartPending();
     const Vec3 pointerWorld = camera_.ScreenToWorld(Vec3(input_.PointerPosition(), 0.0f));

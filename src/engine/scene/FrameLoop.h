@@ -47,6 +47,7 @@ class FrameLoop final : public Engine {
     const Camera& GetMainCamera() const override { return camera_; }
     Lighting& GetLighting() override { return lighting_; }
     PreferenceStore& GetPreferences() override { return backend_.GetPreferences(); }
+    bool IsInForeground() const override { return inForeground_; }
     DebugLog& GetLog() override { return backend_.GetLog(); }
     void Quit() override { backend_.RequestQuit(); }
 
@@ -64,6 +65,7 @@ class FrameLoop final : public Engine {
     FrameView view_;
     double lastClock_ = 0.0;
     float deltaTime_ = 0.0f;
+    bool inForeground_ = true;
     std::int64_t frameCount_ = -1;  // becomes 0 as the first frame begins
 };
 

@@ -1,0 +1,45 @@
+#include "shell/lifecycle/GameBehaviour.h"
+
+#include "platform/Engine.h"
+
+namespace tessfall {
+
+void GameBehaviour::DoResurectionLogic() {
+    gameOver = false;
+    paused = false;
+}
+
+void GameBehaviour::NewGame() {
+    gameOver = false;
+    paused = false;
+    GameOverResurection().Reset();
+}
+
+std::int32_t GameBehaviour::GetScore() {
+    return 0;
+}
+
+GameBehaviour::IGameOverResurection& GameBehaviour::GameOverResurection() {
+    if (!_gameOverResurection) {
+        _gameOverResurection = std::make_unique<SimpleGameOverContinue>(1);
+    }
+    return *_gameOverResurection;
+}
+
+void GameBehaviour::SetGameOverResurection(std::unique_ptr<IGameOverResurection> policy) {
+    _gameOverResurection = std::move(policy);
+}
+
+std::int32_t GameBehaviour::GetBest() {
+    PreferenceStore& store = GetEngine().GetPreferences();
+    const std::int32_t stored = store.GetInt(KeyBestScore, 0);
+    const std::int32_t score = GetScore();
+    if (score > stored) {
+        store.SetInt(KeyBestScore, score);
+        store.Save();
+        return score;
+    }
+    return stored;
+}
+
+}  // namespace tessfall
