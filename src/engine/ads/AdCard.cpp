@@ -136,10 +136,10 @@ void AdCard::Update(const ScreenMetrics& screen, const AdCardTimes& times) {
     } else {
         std::snprintf(text, sizeof text, "You can close this ad now");
     }
-    countdown_.GetTextLabel()->SetText(text);
-
     const ScreenRect area = UsableArea(screen);
     const float s = PixelsPerDp(screen);
+    countdown_.GetTextLabel()->SetText(text);
+    countdown_.GetTextLabel()->SetHeight(FitTextHeight(text, 15.0f * s, area.width - 32.0f * s));
     const float trackWidth = std::max(0.0f, area.width - 32.0f * s);
     const float progress = std::clamp(times.progress, 0.0f, 1.0f);
     fill_.SetLocalScale({std::max(trackWidth * progress, 0.001f), 1.0f, 1.0f});
@@ -181,8 +181,7 @@ void AdCard::Layout(const ScreenMetrics& screen) {
     PlaceShape(track_, MakeRoundedRectMesh(trackWidth, dp(4.0f), 0.0f), area.x + area.width * 0.5f,
                area.y + dp(20.0f), kControlZ);
     PlaceShape(fill_, MakeBarMesh(dp(4.0f)), area.x + margin, area.y + dp(20.0f), kControlDetailZ);
-    PlaceLabel(countdown_, countdown_.GetTextLabel()->Text(), area.x + area.width * 0.5f,
-               area.y + dp(40.0f), kTextZ, dp(15.0f));
+    countdown_.SetLocalPosition({area.x + area.width * 0.5f, area.y + dp(40.0f), kTextZ});
 
     // The advertiser's card between them.
     const float areaLeft = area.x + margin;
