@@ -16,10 +16,7 @@ namespace tessfall::engine {
 
 namespace {
 
-constexpr Rgba kBackdrop{0.055f, 0.075f, 0.125f};
 constexpr Rgba kOnBackdrop{0.80f, 0.83f, 0.89f};
-constexpr Rgba kCloseIdle{0.17f, 0.20f, 0.27f};
-constexpr Rgba kCloseActive{0.93f, 0.95f, 0.97f};
 constexpr Rgba kTrack{0.16f, 0.19f, 0.26f};
 constexpr Rgba kWhite{1.0f, 1.0f, 1.0f};
 
@@ -51,11 +48,11 @@ int SecondsLeft(float seconds) {
 AdCard::AdCard(Scene& scene, SceneObject& parent, std::function<void()> onClose)
     : root_(scene.CreateObject("ad card")),
       onClose_(std::move(onClose)),
-      backdrop_(AddFlatShape(scene, root_, "backdrop", kBackdrop)),
+      backdrop_(AddFlatShape(scene, root_, "backdrop", kAdBackdropColor)),
       badge_(AddFlatShape(scene, root_, "badge", kAdBadgeColor)),
       badgeLabel_(AddLabel(scene, root_, "badge label", kAdInkColor, TextAlign::Center)),
       header_(AddLabel(scene, root_, "header", kOnBackdrop, TextAlign::Left)),
-      close_(AddFlatShape(scene, root_, "close button", kCloseIdle)),
+      close_(AddFlatShape(scene, root_, "close button", kAdCloseIdleColor)),
       cross_(AddFlatShape(scene, close_, "cross", kAdInkColor)),
       closeNumber_(AddLabel(scene, close_, "close countdown", kOnBackdrop, TextAlign::Center)),
       panel_(AddFlatShape(scene, root_, "panel", kAdSurfaceColor)),
@@ -117,7 +114,8 @@ void AdCard::Update(const ScreenMetrics& screen, const AdCardTimes& times) {
         Layout(screen);
     }
     closeActive_ = times.closeIn <= 0.0f;
-    close_.GetRenderer()->GetMaterial().SetColor(closeActive_ ? kCloseActive : kCloseIdle);
+    close_.GetRenderer()->GetMaterial().SetColor(closeActive_ ? kAdCloseActiveColor
+                                                              : kAdCloseIdleColor);
     cross_.SetActive(closeActive_);
     closeNumber_.SetActive(!closeActive_);
 
@@ -193,7 +191,7 @@ void AdCard::Layout(const ScreenMetrics& screen) {
     const bool wide = areaW > areaH * 1.2f;
     const float panelW =
         wide ? std::min(areaW, std::min(areaH, dp(340.0f)) * 2.1f) : std::min(areaW, dp(400.0f));
-    const float panelH = wide ? std::min(areaH, dp(340.0f)) : std::min(areaH, panelW * 1.55f);
+    const float panelH = wide ? std::min(areaH, dp(340.0f)) : std::min(areaH, panelW * 1.4f);
     const ScreenRect panel{areaLeft + (areaW - panelW) * 0.5f, areaBottom + (areaH - panelH) * 0.5f,
                            panelW, panelH};
     PlaceShape(panel_, MakeRoundedRectMesh(panelW, panelH, dp(16.0f)), panel.x + panelW * 0.5f,
@@ -207,7 +205,7 @@ void AdCard::Layout(const ScreenMetrics& screen) {
         hero = {panel.x + pad, panel.y + pad, heroW, panelH - 2.0f * pad};
         info = {Right(hero) + pad, panel.y + pad, panelW - 3.0f * pad - heroW, panelH - 2.0f * pad};
     } else {
-        const float heroH = (panelH - 2.0f * pad) * 0.46f;
+        const float heroH = (panelH - 2.0f * pad) * 0.52f;
         hero = {panel.x + pad, Top(panel) - pad - heroH, panelW - 2.0f * pad, heroH};
         info = {panel.x + pad, panel.y + pad, panelW - 2.0f * pad, panelH - 3.0f * pad - heroH};
     }

@@ -19,6 +19,9 @@ inline constexpr Rgba kAdBadgeColor{0.95f, 0.71f, 0.20f};  // the "Ad" badge, th
 inline constexpr Rgba kAdInkColor{0.11f, 0.13f, 0.19f};    // text on light surfaces
 inline constexpr Rgba kAdMutedColor{0.37f, 0.41f, 0.48f};  // secondary text on light surfaces
 inline constexpr Rgba kAdSurfaceColor{1.0f, 1.0f, 1.0f};   // the advertiser's card, the banner
+inline constexpr Rgba kAdBackdropColor{0.055f, 0.075f, 0.125f};  // the full-screen card's ground
+inline constexpr Rgba kAdCloseIdleColor{0.17f, 0.20f, 0.27f};    // the close button, not yet
+inline constexpr Rgba kAdCloseActiveColor{0.93f, 0.95f, 0.97f};  // the close button, working
 
 // Width of a line of the renderer's font per unit of line height, an upper bound over the
 // characters the advertisements show (the widest, capital M, is about 0.74; the strings here
