@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ads/ScriptedAds.h"
+#include "engine/ads/SimulatedAds.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/scene/FrameLoop.h"
 #include "platform/SceneObject.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,14 +81,20 @@ class TestGame final : public GameBehaviour {
     std::int32_t score = 0;
 };
 
-// The whole shell on the headless engine with the scripted advertising package: the manager
-// first (so it runs before the game and the menus in a frame), the game, the backdrop and the
-// three menus with their buttons and numbers, bound as the game's scene binds them. Frames last
-// 0.25 s, so the advertisements' 15 and 105 s are whole frame counts. The first frame has not
-// run yet.
+// The whole shell on the headless engine with the scripted advertising package (or the
+// simulated one, for derived fixtures that ask for it): the manager first (so it runs before
+// the game and the menus in a frame), the game, the backdrop and the three menus with their
+// buttons and numbers, bound as the game's scene binds them. Frames last 0.25 s, so the
+// advertisements' 15 and 105 s are whole frame counts. The first frame has not run yet.
 class ShellFixture : public ::testing::Test {
-  protected:
-    ShellFixture() {
+  public:
+    ShellFixture() : ShellFixture(std::nullopt) {}
+    explicit ShellFixture(const std::optional<engine::SimulatedAds::Options>& simulatedOptions)
+        : simulated(simulatedOptions
+                        ? std::make_unique<engine::SimulatedAds>(loop, *simulatedOptions)
+                        : nullptr),
+          connection(AdManager::SetUp(
+              loop, simulated ? static_cast<AdvertisingPackage&>(*simulated) : ads)) {
         backend.headless.SetFrameStep(0.25);
         BuildFactory();
         SceneObject& managerObject = scene().CreateObject("manager");
@@ -207,7 +216,8 @@ class ShellFixture : public ::testing::Test {
     AwayBackend backend;
     engine::FrameLoop loop{backend};
     engine::ScriptedAds ads;
-    AdManager::Connection connection = AdManager::SetUp(loop, ads);
+    std::unique_ptr<engine::SimulatedAds> simulated;  // null: the scripted package is in use
+    AdManager::Connection connection;
 
     MainManager* manager = nullptr;
     TestGame* game = nullptr;
