@@ -6,6 +6,7 @@
 // is drawn in front.
 
 #include "core/Rgba.h"
+#include "engine/ads/AdCreative.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -52,6 +53,11 @@ SceneObject& AddLabel(Scene& scene, SceneObject& parent, std::string_view name, 
 
 // Sets a shape's mesh and puts its origin at (x, y) pixels, z in front of its parent's plane.
 void PlaceShape(SceneObject& shape, std::shared_ptr<const Mesh> mesh, float x, float y, float z);
+// The advertiser's app icon: a rounded square of `size` in its colour at (x, y, z), with its
+// motif in white centred on it, nearer by `motifZ`.
+void PlaceAppIcon(SceneObject& icon, SceneObject& motif, const AdCreative& creative, float size,
+                  float x, float y, float z, float motifZ);
+
 // Sets a label's text and puts its origin at (x, y, z), its line `height` tall.
 void PlaceLabel(SceneObject& label, std::string_view text, float x, float y, float z, float height);
 
