@@ -24,9 +24,10 @@ inline constexpr Rgba kAdBackdropColor{0.055f, 0.075f, 0.125f};  // the full-scr
 inline constexpr Rgba kAdCloseIdleColor{0.17f, 0.20f, 0.27f};    // the close button, not yet
 inline constexpr Rgba kAdCloseActiveColor{0.93f, 0.95f, 0.97f};  // the close button, working
 
-// Width of a line of the renderer's font per unit of line height, an upper bound over the
-// characters the advertisements show (the widest, capital M, is about 0.74; the strings here
-// average well below 0.6): text is sized so that its estimated width fits.
+// Width of a line of the renderer's font per unit of line height, an upper bound for the texts
+// the advertisements show (lower case averages about 0.52; single wide capitals such as M and W
+// reach 0.74 and 0.85, which the mostly lower-case texts absorb): labels are sized so that
+// this estimate of their width fits. AdLayoutTest checks it against the font.
 inline constexpr float kTextWidthPerHeight = 0.6f;
 
 // The line height at most `height` whose estimated width fits in maxWidth.
