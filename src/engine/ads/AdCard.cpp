@@ -219,13 +219,8 @@ void AdCard::Layout(const ScreenMetrics& screen) {
     const float iconSize = std::min(dp(56.0f), info.height * 0.3f);
     const float iconX = info.x + inset + iconSize * 0.5f;
     const float iconY = Top(info) - inset - iconSize * 0.5f;
-    icon_.GetRenderer()->GetMaterial().SetColor(ad.brand);
-    PlaceShape(icon_, MakeRoundedRectMesh(iconSize, iconSize, iconSize * 0.22f), iconX, iconY,
-               kControlZ);
-    iconMotif_.GetRenderer()->SetMesh(
-        MakePolygonMesh(ad.motifCorners, iconSize * 0.3f,
-                        ad.motifCorners == 4 ? 0.0f : std::numbers::pi_v<float> / 2));
-    iconMotif_.SetLocalPosition({0.0f, 0.0f, kControlDetailZ - kControlZ});
+    PlaceAppIcon(icon_, iconMotif_, ad, iconSize, iconX, iconY, kControlZ,
+                 kControlDetailZ - kControlZ);
     const float textX = iconX + iconSize * 0.5f + dp(12.0f);
     const float textW = std::max(0.0f, Right(info) - inset - textX);
     PlaceLabel(title_, ad.title, textX, iconY + iconSize * 0.18f, kTextZ,

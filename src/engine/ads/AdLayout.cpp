@@ -1,8 +1,10 @@
 #include "engine/ads/AdLayout.h"
 
+#include "engine/ads/AdMeshes.h"
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <numbers>
 #include <utility>
 
 namespace tessfall::engine {
@@ -48,6 +50,16 @@ SceneObject& AddLabel(Scene& scene, SceneObject& parent, std::string_view name, 
 void PlaceShape(SceneObject& shape, std::shared_ptr<const Mesh> mesh, float x, float y, float z) {
     shape.GetRenderer()->SetMesh(std::move(mesh));
     shape.SetLocalPosition({x, y, z});
+}
+
+void PlaceAppIcon(SceneObject& icon, SceneObject& motif, const AdCreative& creative, float size,
+                  float x, float y, float z, float motifZ) {
+    icon.GetRenderer()->GetMaterial().SetColor(creative.brand);
+    PlaceShape(icon, MakeRoundedRectMesh(size, size, size * 0.22f), x, y, z);
+    // Triangles and hexagons with a corner up; squares as diamonds.
+    const float firstCorner = creative.motifCorners == 4 ? 0.0f : std::numbers::pi_v<float> / 2;
+    PlaceShape(motif, MakePolygonMesh(creative.motifCorners, size * 0.3f, firstCorner), 0.0f, 0.0f,
+               motifZ);
 }
 
 void PlaceLabel(SceneObject& label, std::string_view text, float x, float y, float z,

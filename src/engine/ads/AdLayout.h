@@ -6,6 +6,7 @@
 // is drawn in front.
 
 #include "core/Rgba.h"
+#include "engine/ads/AdCreative.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 
@@ -23,9 +24,10 @@ inline constexpr Rgba kAdBackdropColor{0.055f, 0.075f, 0.125f};  // the full-scr
 inline constexpr Rgba kAdCloseIdleColor{0.17f, 0.20f, 0.27f};    // the close button, not yet
 inline constexpr Rgba kAdCloseActiveColor{0.93f, 0.95f, 0.97f};  // the close button, working
 
-// Width of a line of the renderer's font per unit of line height, an upper bound over the
-// characters the advertisements show (the widest, capital M, is about 0.74; the strings here
-// average well below 0.6): text is sized so that its estimated width fits.
+// Width of a line of the renderer's font per unit of line height, an upper bound for the texts
+// the advertisements show (lower case averages about 0.52; single wide capitals such as M and W
+// reach 0.74 and 0.85, which the mostly lower-case texts absorb): labels are sized so that
+// this estimate of their width fits. AdLayoutTest checks it against the font.
 inline constexpr float kTextWidthPerHeight = 0.6f;
 
 // The line height at most `height` whose estimated width fits in maxWidth.
@@ -52,6 +54,11 @@ SceneObject& AddLabel(Scene& scene, SceneObject& parent, std::string_view name, 
 
 // Sets a shape's mesh and puts its origin at (x, y) pixels, z in front of its parent's plane.
 void PlaceShape(SceneObject& shape, std::shared_ptr<const Mesh> mesh, float x, float y, float z);
+// The advertiser's app icon: a rounded square of `size` in its colour at (x, y, z), with its
+// motif in white centred on it, nearer by `motifZ`.
+void PlaceAppIcon(SceneObject& icon, SceneObject& motif, const AdCreative& creative, float size,
+                  float x, float y, float z, float motifZ);
+
 // Sets a label's text and puts its origin at (x, y, z), its line `height` tall.
 void PlaceLabel(SceneObject& label, std::string_view text, float x, float y, float z, float height);
 

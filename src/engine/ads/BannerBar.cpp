@@ -5,7 +5,6 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
-#include <numbers>
 
 namespace tessfall::engine {
 
@@ -82,13 +81,7 @@ void BannerBar::Layout(const ScreenMetrics& screen, AdSize size, const AdCreativ
     const float padding = dp(8.0f);
     const float iconSize = std::max(0.0f, h - 2.0f * padding);
     const float iconX = rect_.x + padding + iconSize * 0.5f;
-    icon_.GetRenderer()->GetMaterial().SetColor(ad.brand);
-    PlaceShape(icon_, MakeRoundedRectMesh(iconSize, iconSize, iconSize * 0.22f), iconX, cy,
-               kControlZ);
-    iconMotif_.GetRenderer()->SetMesh(
-        MakePolygonMesh(ad.motifCorners, iconSize * 0.3f,
-                        ad.motifCorners == 4 ? 0.0f : std::numbers::pi_v<float> / 2));
-    iconMotif_.SetLocalPosition({0.0f, 0.0f, kDetailZ - kControlZ});
+    PlaceAppIcon(icon_, iconMotif_, ad, iconSize, iconX, cy, kControlZ, kDetailZ - kControlZ);
 
     const float actionW = dp(76.0f);
     const float actionH = std::min(dp(32.0f), std::max(0.0f, h - 2.0f * padding));

@@ -27,38 +27,36 @@ class ScriptedAds final : public AdvertisingPackage {
         bool loaded = false;
     };
 
-    class Interstitial final : public InterstitialAd {
+    // What the two full-screen kinds share.
+    template <class Interface>
+    class FullScreen : public Interface {
       public:
-        explicit Interstitial(std::string_view unitId) { record.unitId = unitId; }
+        explicit FullScreen(std::string_view unitId) { record.unitId = unitId; }
         void LoadAd(const AdRequest&) override { ++record.loadCount; }
         bool IsLoaded() const override { return record.loaded && !record.destroyed; }
         void Show() override { ++record.showCount; }
         void Destroy() override { record.destroyed = true; }
 
         void FinishLoad(bool success = true) { record.loaded = success; }
-        void Close() { OnAdClosed.Raise(); }
+        void Close() { this->OnAdClosed.Raise(); }
 
         Record record;
     };
 
-    class Rewarded final : public RewardedAd {
+    class Interstitial final : public FullScreen<InterstitialAd> {
       public:
-        explicit Rewarded(std::string_view unitId) { record.unitId = unitId; }
-        void LoadAd(const AdRequest&) override { ++record.loadCount; }
-        bool IsLoaded() const override { return record.loaded && !record.destroyed; }
-        void Show() override { ++record.showCount; }
-        void Destroy() override { record.destroyed = true; }
+        using FullScreen::FullScreen;
+    };
 
-        void FinishLoad(bool success = true) { record.loaded = success; }
+    class Rewarded final : public FullScreen<RewardedAd> {
+      public:
+        using FullScreen::FullScreen;
         void EarnReward(std::string_view type = "continue", double amount = 1.0) {
             OnUserEarnedReward.Raise(Reward{std::string(type), amount});
         }
-        void Close() { OnAdClosed.Raise(); }
         void FailToShow(std::string_view message = "scripted failure") {
             OnAdFailedToShow.Raise(AdError{std::string(message)});
         }
-
-        Record record;
     };
 
     class Banner final : public BannerView {

@@ -30,8 +30,10 @@ struct AdSlot {
     const AdCreative* creative = &kAdCreatives[0];
 };
 
-class SimInterstitial;
-class SimRewarded;
+template <class Interface>
+class SimFullScreenAd;
+using SimInterstitial = SimFullScreenAd<InterstitialAd>;
+using SimRewarded = SimFullScreenAd<RewardedAd>;
 
 }  // namespace
 
@@ -39,8 +41,10 @@ struct SimulatedAds::State : std::enable_shared_from_this<SimulatedAds::State> {
     State(FrameLoop& loop, const Options& options);
 
     void StartLoad(const std::shared_ptr<AdSlot>& slot);
-    void ShowInterstitial(const std::shared_ptr<SimInterstitial>& ad);
-    void ShowRewarded(const std::shared_ptr<SimRewarded>& ad);
+    void Show(const std::shared_ptr<SimInterstitial>& ad);
+    void Show(const std::shared_ptr<SimRewarded>& ad);
+    // Puts the card up over the game, which it holds as the modal root.
+    void OpenCard(AdCardKind kind);
     void Destroyed(const AdSlot& slot);
     // The player released over the working close button.
     void OnClosePressed();
@@ -111,31 +115,19 @@ class SimAdBase {
     std::shared_ptr<AdSlot> slot_;
 };
 
-class SimInterstitial final : public InterstitialAd,
+// An interstitial or a rewarded advertisement: they load and show alike; the package tells
+// them apart by type when it shows them and raises their events.
+template <class Interface>
+class SimFullScreenAd final : public Interface,
                               public SimAdBase,
-                              public std::enable_shared_from_this<SimInterstitial> {
+                              public std::enable_shared_from_this<SimFullScreenAd<Interface>> {
   public:
     using SimAdBase::SimAdBase;
     void LoadAd(const AdRequest&) override { Load(); }
     bool IsLoaded() const override { return Loaded(); }
     void Show() override {
         if (auto state = LivePackage()) {
-            state->ShowInterstitial(shared_from_this());
-        }
-    }
-    void Destroy() override { MarkDestroyed(); }
-};
-
-class SimRewarded final : public RewardedAd,
-                          public SimAdBase,
-                          public std::enable_shared_from_this<SimRewarded> {
-  public:
-    using SimAdBase::SimAdBase;
-    void LoadAd(const AdRequest&) override { Load(); }
-    bool IsLoaded() const override { return Loaded(); }
-    void Show() override {
-        if (auto state = LivePackage()) {
-            state->ShowRewarded(shared_from_this());
+            state->Show(this->shared_from_this());
         }
     }
     void Destroy() override { MarkDestroyed(); }
@@ -200,7 +192,7 @@ void SimulatedAds::State::StartLoad(const std::shared_ptr<AdSlot>& slot) {
     }
 }
 
-void SimulatedAds::State::ShowInterstitial(const std::shared_ptr<SimInterstitial>& ad) {
+void SimulatedAds::State::Show(const std::shared_ptr<SimInterstitial>& ad) {
     const std::shared_ptr<AdSlot>& slot = ad->Slot();
     if (slot->status != LoadStatus::Loaded || card.IsOpen() || closing) {
         Log("nothing to show", slot->unitId);
@@ -212,15 +204,10 @@ void SimulatedAds::State::ShowInterstitial(const std::shared_ptr<SimInterstitial
     }
     slot->status = LoadStatus::Shown;
     showingInterstitial = ad;
-    shownFor = 0.0f;
-    rewardDecided = false;
-    card.Open(AdCardKind::Interstitial, PickCreative());
-    loop.Graph().SetModalRoot(&root);
-    PlaceRoot();
-    UpdateCard();
+    OpenCard(AdCardKind::Interstitial);
 }
 
-void SimulatedAds::State::ShowRewarded(const std::shared_ptr<SimRewarded>& ad) {
+void SimulatedAds::State::Show(const std::shared_ptr<SimRewarded>& ad) {
     if (ad == showingRewarded) {
         return;  // already up: its outcome is on the way
     }
@@ -244,10 +231,15 @@ void SimulatedAds::State::ShowRewarded(const std::shared_ptr<SimRewarded>& ad) {
     }
     slot->status = LoadStatus::Shown;
     showingRewarded = ad;
+    OpenCard(AdCardKind::Rewarded);
+}
+
+void SimulatedAds::State::OpenCard(AdCardKind kind) {
     shownFor = 0.0f;
     rewardDecided = false;
-    card.Open(AdCardKind::Rewarded, PickCreative());
+    card.Open(kind, PickCreative());
     loop.Graph().SetModalRoot(&root);
+    // Laid out at once: the card is drawn in this very frame.
     PlaceRoot();
     UpdateCard();
 }

@@ -156,6 +156,13 @@ class AdRenderTest : public ::testing::TestWithParam<Phone> {
         return p;
     }
 
+    // A point of the close button's disc beside its cross (or number), 18 dp in radius.
+    static Rgba CloseButtonColor(const Picture& p, const SimulatedAds& ads) {
+        const ScreenRect close = ads.CloseButtonRect();
+        const float radius = close.width * 18.0f / 48.0f;
+        return p.At(close.x + close.width * 0.5f + radius * 0.75f, close.y + close.height * 0.5f);
+    }
+
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<PhoneWindowBackend> backend_;
@@ -177,10 +184,7 @@ TEST_P(AdRenderTest, ARewardedCardCoversTheWholeGame) {
     ExpectColor(p.At(1, 1), kAdBackdropColor, "backdrop under the home indicator");
     ExpectColor(p.At(1, static_cast<float>(p.height) - 2.0f), kAdBackdropColor,
                 "backdrop beside the notch");
-    const ScreenRect close = ads.CloseButtonRect();
-    const float radius = close.width * 18.0f / 48.0f;
-    ExpectColor(p.At(close.x + close.width * 0.5f + radius * 0.7f, close.y + close.height * 0.5f),
-                kAdCloseActiveColor, "close button");
+    ExpectColor(CloseButtonColor(p, ads), kAdCloseActiveColor, "close button");
 }
 
 TEST_P(AdRenderTest, AnInterstitialShowsItsCountdownUntilItCanBeClosed) {
@@ -195,10 +199,7 @@ TEST_P(AdRenderTest, AnInterstitialShowsItsCountdownUntilItCanBeClosed) {
     ASSERT_FALSE(ads.IsCloseButtonActive());
     const Picture p = Capture("interstitial");
     EXPECT_EQ(p.CountNear(kGame), 0) << "the game shows through";
-    const ScreenRect close = ads.CloseButtonRect();
-    const float radius = close.width * 18.0f / 48.0f;
-    ExpectColor(p.At(close.x + close.width * 0.5f + radius * 0.8f, close.y + close.height * 0.5f),
-                kAdCloseIdleColor, "close button, not yet working");
+    ExpectColor(CloseButtonColor(p, ads), kAdCloseIdleColor, "close button, not yet working");
 }
 
 TEST_P(AdRenderTest, TheBannerLiesAcrossTheBottomOfTheSafeAreaOverTheGame) {

@@ -78,13 +78,20 @@ class SimulatedAdsTest : public ::testing::Test {
         backend.ReleasePointer();
         loop.RunFrame();
     }
-    std::shared_ptr<RewardedAd> LoadedRewarded(SimulatedAds& ads) {
-        std::shared_ptr<RewardedAd> ad = ads.CreateRewardedAd("rewarded");
+    // An advertisement made, listened to and loaded (loads take at most 1.5 s).
+    template <class Ad>
+    std::shared_ptr<Ad> Loaded(std::shared_ptr<Ad> ad) {
         heard.Listen(*ad);
         ad->LoadAd(AdRequest::Builder().Build());
         Seconds(1.6);
         EXPECT_TRUE(ad->IsLoaded());
         return ad;
+    }
+    std::shared_ptr<RewardedAd> LoadedRewarded(SimulatedAds& ads) {
+        return Loaded(ads.CreateRewardedAd("rewarded"));
+    }
+    std::shared_ptr<InterstitialAd> LoadedInterstitial(SimulatedAds& ads) {
+        return Loaded(ads.CreateInterstitialAd("interstitial"));
     }
 };
 
@@ -138,10 +145,7 @@ TEST_F(SimulatedAdsTest, ClosingARewardedCardBeforeItsEndGrantsNothing) {
 
 TEST_F(SimulatedAdsTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
     SimulatedAds ads(loop);
-    std::shared_ptr<InterstitialAd> ad = ads.CreateInterstitialAd("interstitial");
-    heard.Listen(*ad);
-    ad->LoadAd(AdRequest::Builder().Build());
-    Seconds(1.6);
+    std::shared_ptr<InterstitialAd> ad = LoadedInterstitial(ads);
     ad->Show();
     EXPECT_EQ(ads.CountdownText(), "You can close this ad in 5 s");
     Seconds(4.5);
@@ -373,10 +377,7 @@ TEST_F(SimulatedAdsTest, ThePackageGoingAwayLiftsTheCardAndLeavesItsObjectsInert
 
 TEST_F(SimulatedAdsTest, DestroyingTheShownInterstitialGivesTheScreenBackWithoutAnEvent) {
     SimulatedAds ads(loop);
-    std::shared_ptr<InterstitialAd> ad = ads.CreateInterstitialAd("interstitial");
-    heard.Listen(*ad);
-    ad->LoadAd(AdRequest::Builder().Build());
-    Seconds(1.6);
+    std::shared_ptr<InterstitialAd> ad = LoadedInterstitial(ads);
     ad->Show();
     ad->Destroy();
     EXPECT_FALSE(ads.IsFullScreenShowing());
