@@ -238,12 +238,22 @@ class ShellFixture : public ::testing::Test {
     void BuildFactory() {
         SceneObject& holder = scene().CreateObject("factory");
         auto& factory = holder.AddComponent<TilePrefabFactory>();
+        factory.triFlat = &Template("triFlat");
+        factory.triBevel = &Template("triBevel");
+        factory.hexaFlat = &Template("hexaFlat");
+        factory.hexaBevel = &Template("hexaBevel");
         for (int d = 0; d < 10; ++d) {
             SceneObject& digit = scene().CreateObject("digit" + std::to_string(d));
             digit.AddRenderer();
             digit.SetActive(false);
             factory.numberFlat[static_cast<std::size_t>(d)] = &digit;
         }
+    }
+    SceneObject& Template(const char* name) {
+        SceneObject& object = scene().CreateObject(name);
+        object.AddRenderer();
+        object.SetActive(false);
+        return object;
     }
     SceneObject& Menu(const char* name) {
         SceneObject& object = scene().CreateObject(name);
