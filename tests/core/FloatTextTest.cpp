@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -18,10 +20,31 @@ std::string Portable(float value) {
     return out;
 }
 
+#if defined(__cpp_lib_to_chars)
 std::string Standard(float value) {
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
+}
+#endif
+
+// The text std::to_chars writes, where the library has it; elsewhere (the web toolchain's
+// libc++) at least a text that reads back as the same float.
+::testing::AssertionResult MatchesStandard(float value) {
+    const std::string text = Portable(value);
+#if defined(__cpp_lib_to_chars)
+    const std::string standard = Standard(value);
+    if (text == standard) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << text << " instead of " << standard;
+#else
+    const float back = std::strtof(text.c_str(), nullptr);
+    if (std::memcmp(&back, &value, sizeof value) == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << text << " reads back as " << back;
+#endif
 }
 
 TEST(FloatText, PortableTextMatchesToCharsOnTypicalValues) {
@@ -36,7 +59,9 @@ TEST(FloatText, PortableTextMatchesToCharsOnTypicalValues) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Portable(c.value), c.text) << c.text;
+#if defined(__cpp_lib_to_chars)
         EXPECT_EQ(Standard(c.value), c.text) << c.text;
+#endif
     }
     EXPECT_EQ(Portable(std::numeric_limits<float>::infinity()), "inf");
     EXPECT_EQ(Portable(-std::numeric_limits<float>::infinity()), "-inf");
@@ -54,14 +79,14 @@ TEST(FloatText, PortableTextMatchesToCharsOverTheWholeFloatRange) {
         if (!std::isfinite(value)) {
             continue;
         }
-        ASSERT_EQ(Portable(value), Standard(value)) << "bits 0x" << std::hex << b;
+        ASSERT_TRUE(MatchesStandard(value)) << "bits 0x" << std::hex << b;
         ++compared;
     }
     // Values of the game's size: positions, angles, colours.
     std::uniform_real_distribution<float> everyday(-2000.0f, 2000.0f);
     for (int i = 0; i < 30000; ++i) {
         const float value = everyday(random);
-        ASSERT_EQ(Portable(value), Standard(value)) << value;
+        ASSERT_TRUE(MatchesStandard(value)) << value;
         ++compared;
     }
     EXPECT_GT(compared, 80000);
