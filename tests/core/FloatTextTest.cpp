@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 namespace tessfall {
 namespace {
@@ -21,7 +22,8 @@ std::string Portable(float value) {
 }
 
 #if defined(__cpp_lib_to_chars)
-std::string Standard(float value) {
+template <class T>
+std::string Standard(T value) {
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
@@ -29,9 +31,9 @@ std::string Standard(float value) {
 #endif
 
 // The text std::to_chars writes, where the library has it; elsewhere (the web toolchain's
-// libc++) at least a text that reads back as the same float.
-::testing::AssertionResult MatchesStandard(float value) {
-    const std::string text = Portable(value);
+// libc++) at least a text that reads back as the same value.
+template <class T>
+::testing::AssertionResult MatchesStandard(const std::string& text, T value) {
 #if defined(__cpp_lib_to_chars)
     const std::string standard = Standard(value);
     if (text == standard) {
@@ -39,7 +41,12 @@ std::string Standard(float value) {
     }
     return ::testing::AssertionFailure() << text << " instead of " << standard;
 #else
-    const float back = std::strtof(text.c_str(), nullptr);
+    T back{};
+    if constexpr (std::is_same_v<T, float>) {
+        back = std::strtof(text.c_str(), nullptr);
+    } else {
+        back = std::strtod(text.c_str(), nullptr);
+    }
     if (std::memcmp(&back, &value, sizeof value) == 0) {
         return ::testing::AssertionSuccess();
     }
@@ -79,14 +86,14 @@ TEST(FloatText, PortableTextMatchesToCharsOverTheWholeFloatRange) {
         if (!std::isfinite(value)) {
             continue;
         }
-        ASSERT_TRUE(MatchesStandard(value)) << "bits 0x" << std::hex << b;
+        ASSERT_TRUE(MatchesStandard(Portable(value), value)) << "bits 0x" << std::hex << b;
         ++compared;
     }
     // Values of the game's size: positions, angles, colours.
     std::uniform_real_distribution<float> everyday(-2000.0f, 2000.0f);
     for (int i = 0; i < 30000; ++i) {
         const float value = everyday(random);
-        ASSERT_TRUE(MatchesStandard(value)) << value;
+        ASSERT_TRUE(MatchesStandard(Portable(value), value)) << value;
         ++compared;
     }
     EXPECT_GT(compared, 80000);
@@ -120,9 +127,7 @@ TEST(FloatText, PortableDoubleTextMatchesToChars) {
         }
         std::string portable;
         AppendShortestDoublePortable(portable, value);
-        char buf[64];
-        const auto result = std::to_chars(buf, buf + sizeof buf, value);
-        ASSERT_EQ(portable, std::string(buf, result.ptr)) << "bits 0x" << std::hex << b;
+        ASSERT_TRUE(MatchesStandard(portable, value)) << "bits 0x" << std::hex << b;
     }
 }
 
