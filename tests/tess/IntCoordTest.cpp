@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -114,7 +114,11 @@ TEST(IntCoord, RoundingWithoutTheLibraryCallMatchesNearbyint) {
 
 // Compared bit for bit, so that a wrong sign of zero or a remainder one divisor off shows.
 TEST(IntCoord, RemainderWithoutTheLibraryCallMatchesFmod) {
-    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const auto bits = [](float f) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float third = 1.0f / 3.0f;
