@@ -3,7 +3,7 @@
 
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/GlyphAtlas.h"
-#include "engine/gl/MeshBuilder.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
