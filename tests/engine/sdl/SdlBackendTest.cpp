@@ -3,13 +3,12 @@
 // positions arrive in drawable pixels with y up, keys map to the engine's keys.
 
 #include "engine/sdl/SdlBackend.h"
+#include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace tessfall::engine {
 namespace {
@@ -21,9 +20,7 @@ class SdlBackendTest : public testing::Test {
         options.window.width = 200;
         options.window.height = 100;
         options.window.vsync = false;
-        options.prefsFileOverride = (std::filesystem::temp_directory_path() /
-                                     ("tessfall-sdl-test-" + std::to_string(::getpid())))
-                                        .string();
+        options.prefsFileOverride = testsupport::TempPath("sdl-test-prefs.txt");
         std::string error;
         backend_ = SdlBackend::Create(options, error).release();
         ASSERT_NE(backend_, nullptr) << error;
