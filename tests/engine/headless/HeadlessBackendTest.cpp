@@ -62,5 +62,47 @@ TEST(HeadlessBackendTest, ScriptedEventsApplyInOrderAtTheNextFrame) {
     EXPECT_TRUE(loop.GetInput().IsPointerHeld());
 }
 
+TEST(HeadlessBackendTest, InjectedKeysAreScriptedKeysInOrderWithTheRest) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    backend.InjectKey(Key::Q, true);
+    backend.PressKey(Key::E);
+    backend.InjectKey(Key::Q, false);
+    loop.RunFrame();
+    EXPECT_TRUE(loop.GetInput().IsKeyPressed(Key::Q));
+    EXPECT_TRUE(loop.GetInput().IsKeyReleased(Key::Q));
+    EXPECT_FALSE(loop.GetInput().IsKeyHeld(Key::Q));
+    EXPECT_TRUE(loop.GetInput().IsKeyHeld(Key::E));
+}
+
+TEST(HeadlessBackendTest, ScriptedFocusLeavesTheForegroundFromTheFrameThatAppliesIt) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    backend.PressKey(Key::S);
+    loop.RunFrame();
+    EXPECT_TRUE(loop.IsInForeground());
+    backend.LoseFocus();
+    EXPECT_TRUE(backend.IsInForeground());  // scripted: nothing changes before the frame
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    EXPECT_TRUE(loop.GetInput().IsKeyReleased(Key::S));
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    // Back during this frame's events: away for part of its time, so still away.
+    backend.GainFocus();
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    loop.RunFrame();
+    EXPECT_TRUE(loop.IsInForeground());
+
+    // Away and back between two frames: one frame away all the same.
+    backend.LoseFocus();
+    backend.GainFocus();
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    loop.RunFrame();
+    EXPECT_TRUE(loop.IsInForeground());
+}
+
 }  // namespace
 }  // namespace tessfall::engine
