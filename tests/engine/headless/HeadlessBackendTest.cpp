@@ -1,7 +1,12 @@
+#include "engine/headless/HeadlessApp.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/scene/FrameLoop.h"
+#include "platform/SceneObject.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace tessfall::engine {
 namespace {
@@ -102,6 +107,36 @@ TEST(HeadlessBackendTest, ScriptedFocusLeavesTheForegroundFromTheFrameThatApplie
     EXPECT_FALSE(loop.IsInForeground());
     loop.RunFrame();
     EXPECT_TRUE(loop.IsInForeground());
+}
+
+TEST(HeadlessApp, BuildsTheSceneOnceOnItsScreenAndSeesEachFrameAfterItIsDrawn) {
+    HeadlessAppOptions options;
+    options.screen.width = 390;
+    options.screen.height = 844;
+    options.screen.safeArea = {0.0f, 0.0f, 390.0f, 844.0f};
+    options.frameStep = 0.02;
+    int builds = 0;
+    std::vector<std::int64_t> drawnInHook;
+    AppHooks hooks;
+    hooks.buildScene = [&](FrameLoop& loop) {
+        ++builds;
+        EXPECT_EQ(loop.GetBackend().GetScreenMetrics().width, 390);
+        loop.GetScene().CreateObject("built");
+    };
+    hooks.afterFrame = [&](FrameLoop& loop) {
+        auto& backend = static_cast<HeadlessBackend&>(loop.GetBackend());
+        drawnInHook.push_back(backend.Renderer().FramesRendered());
+        if (loop.FrameCount() == 3) {
+            loop.Quit();
+        }
+    };
+    HeadlessApp app(hooks, options);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(app.Loop().GetScene().GetRoot(0).GetName(), "built");
+    EXPECT_EQ(app.Run(10), 4);  // frames 0..3; the hook quit in the last
+    EXPECT_EQ(drawnInHook, (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_DOUBLE_EQ(app.Backend().NowSeconds(), 0.08);
+    EXPECT_EQ(builds, 1);
 }
 
 }  // namespace
