@@ -7,18 +7,44 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessfall::viewtest {
 
 using TileForm = TilePrefabFactory::TileForm;
 
+// The headless backend with a foreground switch: the app leaves the foreground while
+// inForeground is false (HeadlessBackend itself is always in front).
+class SwitchableBackend final : public engine::Backend {
+  public:
+    explicit SwitchableBackend(engine::HeadlessBackend& inner) : inner(inner) {}
+
+    bool inForeground = true;
+
+    void PumpEvents(engine::InputState& input) override { inner.PumpEvents(input); }
+    double NowSeconds() const override { return inner.NowSeconds(); }
+    ScreenMetrics GetScreenMetrics() const override { return inner.GetScreenMetrics(); }
+    PreferenceStore& GetPreferences() override { return inner.GetPreferences(); }
+    DebugLog& GetLog() override { return inner.GetLog(); }
+    engine::RenderDevice& GetRenderDevice() override { return inner.GetRenderDevice(); }
+    bool IsInForeground() const override { return inForeground; }
+    void RequestQuit() override { inner.RequestQuit(); }
+    bool IsQuitRequested() const override { return inner.IsQuitRequested(); }
+    void Run(std::function<void()> frame) override { inner.Run(std::move(frame)); }
+
+  private:
+    engine::HeadlessBackend& inner;
+};
+
 // The headless engine with a tile factory whose templates have a renderer and no mesh, each
 // template inactive as a scene keeps them. Clones keep their template's name ("triBevel",
 // "flat7", ...), which is how tests tell what an object is.
 class ViewFixture : public ::testing::Test {
-  protected:
+  public:
     ViewFixture() {
         SceneObject& holder = scene().CreateObject("factory");
         factory = &holder.AddComponent<TilePrefabFactory>();
@@ -62,6 +88,19 @@ class ViewFixture : public ::testing::Test {
         return shown;
     }
 
+    // The template names of the digits shown under parent, left to right ("flat1 flat2").
+    static std::string DigitNames(const SceneObject& parent) {
+        std::vector<SceneObject*> digits = Shown(parent);
+        std::sort(digits.begin(), digits.end(), [](SceneObject* a, SceneObject* b) {
+            return a->LocalPosition().x < b->LocalPosition().x;
+        });
+        std::string names;
+        for (const SceneObject* digit : digits) {
+            names += (names.empty() ? "" : " ") + digit->GetName();
+        }
+        return names;
+    }
+
     // Every object of the scene, templates included.
     int CountObjects() {
         int count = 0;
@@ -79,7 +118,8 @@ class ViewFixture : public ::testing::Test {
     }
 
     engine::HeadlessBackend backend;
-    engine::FrameLoop loop{backend};
+    SwitchableBackend switchable{backend};
+    engine::FrameLoop loop{switchable};
     TilePrefabFactory* factory = nullptr;
 };
 
