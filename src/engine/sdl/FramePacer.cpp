@@ -6,7 +6,10 @@ FramePacer::FramePacer(double refreshRate)
     : period_(1.0 / (refreshRate > 0.0 ? refreshRate : kDefaultRefreshRate)) {}
 
 double FramePacer::NextFrameTime(double presentBegin, double presentEnd) {
-    if (presentEnd - presentBegin >= kDisplayWaitShare * period_) {
+    const bool waited = presentEnd - presentBegin >= kDisplayWaitShare * period_;
+    const bool displayPaces = waited && lastPresentWaited_;
+    lastPresentWaited_ = waited;
+    if (displayPaces) {
         deadline_ = presentEnd;
         scheduled_ = true;
         return presentEnd;

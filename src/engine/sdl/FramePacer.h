@@ -6,7 +6,8 @@ namespace tessfall::engine {
 // display (no working vsync: a virtual X server, a driver that ignores the swap interval), by
 // sleeping to a deadline one display period after the previous deadline. Sleeping to deadlines
 // rather than for a fixed delay keeps frame times even: the time a frame takes and a sleep's
-// overshoot do not add up from frame to frame. When a present did wait for the display, the
+// overshoot do not add up from frame to frame. When presents wait for the display (two in a row
+// took a good share of a period: one slow present is a busy window system, not vsync), the
 // display paces the loop: no sleep is added and the schedule restarts from that present.
 //
 // Times are seconds on one monotonic clock. Pure arithmetic: the caller sleeps.
@@ -14,7 +15,7 @@ class FramePacer {
   public:
     // The rate when the display does not say (Hz).
     static constexpr double kDefaultRefreshRate = 60.0;
-    // A present that took at least this share of a period waited for the display.
+    // A present that took at least this share of a period may have waited for the display.
     static constexpr double kDisplayWaitShare = 0.3;
 
     // refreshRate in Hz; 0 or less (unknown) means kDefaultRefreshRate.
@@ -34,6 +35,7 @@ class FramePacer {
     double period_;
     double deadline_ = 0.0;
     bool scheduled_ = false;
+    bool lastPresentWaited_ = false;
 };
 
 }  // namespace tessfall::engine

@@ -30,13 +30,24 @@ TEST(FramePacer, WithoutVsyncFramesBeginOnePeriodApartWhateverTheyTake) {
     EXPECT_NEAR(pacer.NextFrameTime(overslept + 0.001, overslept + 0.0015), start + period, 1e-12);
 }
 
-TEST(FramePacer, APresentThatWaitedForTheDisplayAddsNoSleepAndRestartsTheSchedule) {
+TEST(FramePacer, PresentsThatWaitForTheDisplayAddNoSleepAndRestartTheSchedule) {
     FramePacer pacer(60.0);
     const double period = pacer.Period();
-    EXPECT_EQ(pacer.NextFrameTime(0.000, 0.012), 0.012);  // the swap waited 12 ms for vsync
-    EXPECT_EQ(pacer.NextFrameTime(0.020, 0.029), 0.029);
+    pacer.NextFrameTime(0.000, 0.012);  // the swap waited 12 ms for vsync
+    EXPECT_EQ(pacer.NextFrameTime(0.0125, 0.0290), 0.0290);
+    EXPECT_EQ(pacer.NextFrameTime(0.0295, 0.0457), 0.0457);
     // Vsync stops working (the window moved to a virtual display): a period after that present.
-    EXPECT_NEAR(pacer.NextFrameTime(0.030, 0.031), 0.029 + period, 1e-12);
+    EXPECT_NEAR(pacer.NextFrameTime(0.0460, 0.0462), 0.0457 + period, 1e-12);
+}
+
+TEST(FramePacer, OneSlowPresentAmongQuickOnesKeepsTheSchedule) {
+    FramePacer pacer(60.0);
+    const double period = pacer.Period();
+    const double first = pacer.NextFrameTime(0.000, 0.001);
+    // The window system was busy: this swap took 6 ms, yet the display did not pace the loop.
+    EXPECT_NEAR(pacer.NextFrameTime(first + 0.002, first + 0.008), first + period, 1e-12);
+    EXPECT_NEAR(pacer.NextFrameTime(first + period + 0.002, first + period + 0.0025),
+                first + 2 * period, 1e-12);
 }
 
 TEST(FramePacer, ALateFrameCatchesUpWithinAPeriodAndStartsAnewBeyondIt) {
