@@ -37,7 +37,8 @@ void QueueBehaviour::Refresh(
 
 void QueueBehaviour::Step() {
     time += GetEngine().DeltaTime();
-    const float along = std::max(0.0f, animationTime - time) / animationTime;
+    const float along =
+        animationTime > 0.0f ? std::max(0.0f, animationTime - time) / animationTime : 0.0f;
     for (std::size_t i = 0; i < transforms.size(); ++i) {
         transforms[i]->SetLocalPosition(delta * (along + static_cast<float>(i)));
     }

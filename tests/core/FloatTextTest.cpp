@@ -67,5 +67,39 @@ TEST(FloatText, PortableTextMatchesToCharsOverTheWholeFloatRange) {
     EXPECT_GT(compared, 80000);
 }
 
+TEST(FloatText, PortableDoubleTextMatchesToChars) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.0, "1"},         {0.1, "0.1"},
+        {2.5, "2.5"},       {1e21, "1e+21"},
+        {-0.0, "-0"},       {1.0 / 3.0, "0.3333333333333333"},
+        {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        std::string portable;
+        AppendShortestDoublePortable(portable, c.value);
+        std::string standard;
+        AppendShortestDouble(standard, c.value);
+        EXPECT_EQ(portable, c.text);
+        EXPECT_EQ(standard, c.text);
+    }
+    std::mt19937_64 random(20261224);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t b = random();
+        double value = 0.0;
+        std::memcpy(&value, &b, sizeof value);
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        std::string portable;
+        AppendShortestDoublePortable(portable, value);
+        char buf[64];
+        const auto result = std::to_chars(buf, buf + sizeof buf, value);
+        ASSERT_EQ(portable, std::string(buf, result.ptr)) << "bits 0x" << std::hex << b;
+    }
+}
+
 }  // namespace
 }  // namespace tessfall

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ struct SchemeCase {
     Rgba ghost;
     Rgba deleted;
 };
+
+void PrintTo(const SchemeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SchemeColors : public ::testing::TestWithParam<SchemeCase> {};
 

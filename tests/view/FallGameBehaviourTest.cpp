@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,10 @@ struct HaltCase {
     int extraSkipped;  // frames skipped after resuming
 };
 
+void PrintTo(const HaltCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HaltedFrames : public FallGameBehaviourTest,
                      public ::testing::WithParamInterface<HaltCase> {};
 
@@ -210,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Drops straight down until the stack passes the game-over line; the landing that ends the
 // game changes what it changes, and the frame that reports the game over changes nothing.
+// A continue then goes on with the same game.
 TEST_F(FallGameBehaviourTest, TheGameOverFrameLeavesTheFieldAsItWas) {
     bool lastLanding = false;
     for (int frame = 0; frame < 400 && !lastLanding; ++frame) {
@@ -236,6 +242,26 @@ TEST_F(FallGameBehaviourTest, TheGameOverFrameLeavesTheFieldAsItWas) {
     EXPECT_TRUE(game->IsGameOver());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(falling->LocalPosition(), fallingAt);
+
+    // A granted continue: the rules lower the stack, a new shape comes in, the view follows.
+    game->Pause();  // the main manager's menu is up for a frame
+    Frames(1);
+    game->DoResurectionLogic();
+    EXPECT_FALSE(game->IsGameOver());
+    EXPECT_FALSE(game->IsPaused());
+    Frames(2);  // the first frame after the pause is skipped
+    ASSERT_TRUE(Out().newShapeCreated);
+    ASSERT_TRUE(Out().newShape);
+    EXPECT_EQ(static_cast<int>(Shown(*falling).size()), Out().newShape->Count());
+    int shownBlocks = 0;
+    for (int i = 0; i < Logic().playgroundMapping.IndexCount(); ++i) {
+        if (SceneObject* block = BlockObject(i)) {
+            const bool on = block->GetRenderer()->IsEnabled();
+            EXPECT_EQ(on, Logic().fallenBlocks[static_cast<std::size_t>(i)] >= 0) << i;
+            shownBlocks += on ? 1 : 0;
+        }
+    }
+    EXPECT_LT(shownBlocks, std::count(before.begin(), before.end() - 2, 1));
 }
 
 // Dust where a dropped shape lands: grey tiles in front of the blocks that grow and fade over

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ struct LayoutCase {
     Align align;
     std::vector<float> xs;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DigitLayout : public NumberBehaviourTest, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tessfall {
@@ -19,6 +20,10 @@ struct ModeCase {
     const char* keyword;  // null: none
     int queue;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RenderMode : public ::testing::TestWithParam<ModeCase> {};
 
