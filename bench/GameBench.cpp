@@ -4,6 +4,7 @@
 #include "logic/FallGameLogic.h"
 #include "platform/SceneObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -70,6 +71,14 @@ int BenchGame::BlocksShown() const {
         shown += bevel && renderer != nullptr && renderer->IsEnabled() ? 1 : 0;
     }
     return shown;
+}
+
+double Percentile(std::vector<double> samples, double share) {
+    if (samples.empty()) {
+        return 0.0;
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1))];
 }
 
 }  // namespace tessfall::bench

@@ -6,6 +6,7 @@
 #include "tess/Tess.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tessfall::engine {
 class FrameLoop;
@@ -39,5 +40,8 @@ class BenchGame {
     scene::GameScene scene_;
     int games_ = 1;
 };
+
+// The sample at `share` (0 … 1) of the way through the sorted samples; 0 for none.
+double Percentile(std::vector<double> samples, double share);
 
 }  // namespace tessfall::bench

@@ -27,15 +27,6 @@ namespace {
 // and for every buffer to reach its size.
 constexpr int kWarmUpFrames = 3000;
 
-double Percentile(std::vector<double> samples, double share) {
-    if (samples.empty()) {
-        return 0.0;
-    }
-    std::sort(samples.begin(), samples.end());
-    const auto at = static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1));
-    return samples[at];
-}
-
 void BM_GameFrame(benchmark::State& state) {
     const auto tess = static_cast<Tess::TessTypes>(state.range(0));
     engine::HeadlessBackend backend;

@@ -35,14 +35,6 @@ class DroppedLog final : public DebugLog {
     void Write(std::string_view) override {}
 };
 
-double Percentile(std::vector<double> samples, double share) {
-    if (samples.empty()) {
-        return 0.0;
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1))];
-}
-
 void BM_GameGlFrame(benchmark::State& state) {
     engine::SdlBackend::Options options;
     options.window.title = "Tessfall game frame bench";

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 
@@ -167,6 +168,10 @@ struct WindowCase {
     const char* name;
     const char* size;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.size;
+}
 
 class ExtremeWindows : public ::testing::TestWithParam<WindowCase> {};
 
