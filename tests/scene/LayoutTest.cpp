@@ -79,7 +79,15 @@ class Layout : public SceneFixture,
 TEST_P(Layout, KeepsEveryWidgetInsideTheSafeAreaAndApart) {
     const auto& [screen, tess] = GetParam();
     Build(tess, ColorScheme::Scheme::LIGHT, screen.screen);
-    Frames(40);
+    // Just after the queue's refresh its last shape glides in from a fourth place, which the
+    // layout keeps for it.
+    Frames(2);
+    const Box gliding = DrawnBounds(*game.hud.queue);
+    EXPECT_TRUE(SafeAreaInWorld(loop).Contains(gliding, 1e-3f)) << gliding;
+    EXPECT_FALSE(gliding.Overlaps(DrawnBounds(*game.hud.score))) << gliding;
+    EXPECT_FALSE(gliding.Overlaps(DrawnBounds(*game.hud.level))) << gliding;
+
+    Frames(38);
     ASSERT_TRUE(game.hud.picker->GetChild(0).IsActiveSelf()) << "the picker is not shown";
     ExpectInsideAndApart(screen.name);
 
