@@ -16,8 +16,8 @@ namespace tessfall::engine {
 // between frames, as on the web) are queued by the backend and applied in PumpEvents.
 //
 // Frame shape, the same on every platform:
-//     Backend& b = ...;  FrameLoop loop(b);  build the scene;  loop.Run();
-// FrameLoop::Run calls b.Run with a callback that runs one frame (FrameLoop::RunFrame).
+//     Backend& b = ...;  FrameLoop loop(b);  build the scene;  b.Run(run one frame);
+// Programs do not write this themselves: their platform's entry does it for them (AppHooks.h).
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -55,7 +55,7 @@ class Backend {
     // Calls frame once per display frame, presenting what it drew after each call, until
     // IsQuitRequested(); then returns. The web backend hands this loop to the browser
     // (requestAnimationFrame) and does not return to its caller: whatever the callback uses
-    // must outlive the caller's scope there, so app code keeps it alive for the whole process.
+    // must outlive the caller's scope there, which RunWebApp (web/WebApp.h) sees to.
     virtual void Run(std::function<void()> frame) = 0;
 };
 

@@ -1,3 +1,6 @@
+// The desktop backend (SdlBackend.h says what it supports). Depends on SDL2 2.0.16 or later
+// (events, window state, a blocking event wait), GLES2 through engine/gl, and the C++ clock for
+// the pacing sleeps.
 #include "engine/sdl/SdlBackend.h"
 
 #include "engine/gl/GlyphAtlas.h"
