@@ -1,7 +1,8 @@
 // The desktop program under a virtual X server: a screenshot per tiling and colour scheme
 // showing the well's grid, the falling shape and its ghost in the scheme's colours, the score
-// and the queue; windows of extreme shapes; a long game played by the autoplay; and bad
-// options refused before any window opens. Regions come from the scene's own layout for the
+// and the queue; windows of extreme shapes; a long game played by the autoplay; the scene's
+// traces kept off the terminal unless asked for; and bad options refused before any window
+// opens. Regions come from the scene's own layout for the
 // window's size; checks count colours in them, never compare whole pictures. The pictures
 // stay in TESSFALL_SCREENSHOT_DIR (build/<preset>/tests/app/screenshots/).
 
@@ -206,6 +207,32 @@ TEST(Autoplay, PlaysALongGameThroughTheKeys) {
     // Landed blocks in the well: a game in progress.
     const int blocks = shot.Count(shot.grid, [](Pixel p) { return Saturation(p) > 0.5f; });
     EXPECT_GT(blocks, 2000);
+}
+
+// The file's text; empty when it cannot be read.
+std::string ReadText(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+TEST(DebugLog, ShowsTheScenesTracesOnlyWithLog) {
+    const std::string quiet = testsupport::TempPath("quiet.txt");
+    const std::string traced = testsupport::TempPath("traced.txt");
+    ASSERT_EQ(RunGame("--seed 1 --frames 30 2>" + testsupport::ShellQuote(quiet)), 0);
+    ASSERT_EQ(RunGame("--seed 1 --frames 30 --log 2>" + testsupport::ShellQuote(traced)), 0);
+    // The tile factory's first trace, written when the scene starts.
+    EXPECT_EQ(ReadText(quiet).find("cnt:"), std::string::npos) << ReadText(quiet);
+    EXPECT_NE(ReadText(traced).find("cnt:"), std::string::npos) << ReadText(traced);
+    std::filesystem::remove(quiet);
+    std::filesystem::remove(traced);
 }
 
 // The command line of the program itself, outside any X server: a refused option must not
