@@ -31,7 +31,7 @@ inline constexpr float kLevelBarHeight = 0.3f;
 inline constexpr Box kLevelBox{-0.15f, -0.25f, kLevelBarLeft + kLevelBarWidth, 0.25f};
 inline constexpr float kLevelScale = 1.15f;  // at most
 // The narrowest panel the score and level are put in.
-inline constexpr float kMinPanelWidth = 2.6f;
+inline constexpr float kMinPanelWidth = 3.0f;
 
 // The level picker, in world units (it is placed in world coordinates): one row per level,
 // level 1 at the top.
