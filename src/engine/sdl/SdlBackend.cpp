@@ -79,6 +79,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     std::string prefsProblem;
     std::string prefsPath = PrefsPathFor(options, prefsProblem);
     std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(prefsPath)));
+    backend->sceneLog_ = options.sceneLog;
     if (!prefsProblem.empty()) {
         backend->log_.Write(prefsProblem);
     }

@@ -48,6 +48,10 @@ class SdlBackend final : public Backend {
         std::string prefsFileOverride;
         // The TrueType font of the glyph atlas.
         std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        // Where GetLog() writes — the log the scene's components trace to — when set (it must
+        // outlive the backend); standard error otherwise. The backend's own warnings always go
+        // to standard error.
+        DebugLog* sceneLog = nullptr;
     };
 
     // Null, with the reason in `error`, when no window, GLES2 context or shader can be made.
@@ -65,7 +69,7 @@ class SdlBackend final : public Backend {
     double NowSeconds() const override;
     ScreenMetrics GetScreenMetrics() const override;
     PreferenceStore& GetPreferences() override { return prefs_; }
-    DebugLog& GetLog() override { return log_; }
+    DebugLog& GetLog() override { return sceneLog_ != nullptr ? *sceneLog_ : log_; }
     RenderDevice& GetRenderDevice() override { return *renderer_; }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     // Pushes an SDL_KEYDOWN / SDL_KEYUP for the key's SDL keycode onto SDL's event queue.
@@ -96,6 +100,7 @@ class SdlBackend final : public Backend {
     void SleepUntil(double seconds) const;
 
     StderrLog log_;
+    DebugLog* sceneLog_ = nullptr;
     PrefsFile prefs_;
     // Declared before the renderer: the context must outlive the GL objects.
     std::unique_ptr<SdlWindow> window_;
