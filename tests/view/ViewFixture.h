@@ -32,6 +32,7 @@ class SwitchableBackend final : public engine::Backend {
     DebugLog& GetLog() override { return inner.GetLog(); }
     engine::RenderDevice& GetRenderDevice() override { return inner.GetRenderDevice(); }
     bool IsInForeground() const override { return inForeground; }
+    void InjectKey(Key key, bool down) override { inner.InjectKey(key, down); }
     void RequestQuit() override { inner.RequestQuit(); }
     bool IsQuitRequested() const override { return inner.IsQuitRequested(); }
     void Run(std::function<void()> frame) override { inner.Run(std::move(frame)); }

@@ -38,6 +38,8 @@ class PhoneWindowBackend final : public Backend {
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
     RenderDevice& GetRenderDevice() override { return renderer_; }
+    bool IsInForeground() const override { return true; }
+    void InjectKey(Key, bool) override {}
     void RequestQuit() override {}
     bool IsQuitRequested() const override { return false; }
     void Run(std::function<void()>) override {}
