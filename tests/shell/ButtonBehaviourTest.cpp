@@ -27,13 +27,13 @@ class ButtonTest : public ShellFixture {
 // it is back to its size.
 TEST_F(ButtonTest, PressAndReleaseOverAButtonSendsItsMessageOnce) {
     ShowGameOverMenu();
-    backend.headless.PressPointer(ScreenOf(*overNewGame));
+    backend.PressPointer(ScreenOf(*overNewGame));
     Frames(1);
     EXPECT_TRUE(overNewGame->IsPressed());
     EXPECT_TRUE(overNewGame->IsMouseOver());
     EXPECT_FLOAT_EQ(ChildScale(*overNewGame), 0.9f);
     EXPECT_EQ(game->games, 1);
-    backend.headless.ReleasePointer();
+    backend.ReleasePointer();
     Frames(1);
     EXPECT_EQ(game->games, 2);
     EXPECT_EQ(manager->TopMenu(), nullptr);
@@ -45,15 +45,15 @@ TEST_F(ButtonTest, PressAndReleaseOverAButtonSendsItsMessageOnce) {
 
 TEST_F(ButtonTest, PressOnOneAndReleaseOverAnotherSendsNothing) {
     ShowGameOverMenu();
-    backend.headless.PressPointer(ScreenOf(*overNewGame));
+    backend.PressPointer(ScreenOf(*overNewGame));
     Frames(1);
-    backend.headless.MovePointer(ScreenOf(*overQuit));
+    backend.MovePointer(ScreenOf(*overQuit));
     Frames(1);
     EXPECT_FALSE(overNewGame->IsMouseOver());
     EXPECT_TRUE(overQuit->IsMouseOver());
     EXPECT_FLOAT_EQ(ChildScale(*overNewGame), 1.0f);
     EXPECT_FLOAT_EQ(ChildScale(*overQuit), 1.0f);  // hovered, but the press is not its own
-    backend.headless.ReleasePointer();
+    backend.ReleasePointer();
     Frames(1);
     EXPECT_EQ(game->games, 1);
     EXPECT_FALSE(backend.IsQuitRequested());
@@ -62,27 +62,27 @@ TEST_F(ButtonTest, PressOnOneAndReleaseOverAnotherSendsNothing) {
 
 TEST_F(ButtonTest, DraggingOffAndBackOnBeforeTheReleaseSendsOnce) {
     ShowGameOverMenu();
-    backend.headless.PressPointer(ScreenOf(*overNewGame));
+    backend.PressPointer(ScreenOf(*overNewGame));
     Frames(1);
-    backend.headless.MovePointer(Beside(*overNewGame));
+    backend.MovePointer(Beside(*overNewGame));
     Frames(1);
     EXPECT_TRUE(overNewGame->IsPressed());
     EXPECT_FLOAT_EQ(ChildScale(*overNewGame), 1.0f);
-    backend.headless.MovePointer(ScreenOf(*overNewGame));
+    backend.MovePointer(ScreenOf(*overNewGame));
     Frames(1);
     EXPECT_FLOAT_EQ(ChildScale(*overNewGame), 0.9f);
-    backend.headless.ReleasePointer();
+    backend.ReleasePointer();
     Frames(1);
     EXPECT_EQ(game->games, 2);
 }
 
 TEST_F(ButtonTest, AReleaseAwayFromTheButtonSendsNothing) {
     ShowGameOverMenu();
-    backend.headless.PressPointer(ScreenOf(*overQuit));
+    backend.PressPointer(ScreenOf(*overQuit));
     Frames(1);
-    backend.headless.MovePointer(Beside(*overQuit));
+    backend.MovePointer(Beside(*overQuit));
     Frames(1);
-    backend.headless.ReleasePointer();
+    backend.ReleasePointer();
     Frames(1);
     EXPECT_FALSE(backend.IsQuitRequested());
     EXPECT_FALSE(overQuit->IsPressed());
@@ -133,13 +133,13 @@ TEST_F(ButtonTest, ThePulseScalesTheChildrenAroundOne) {
     overNewGame->pulsePeriod = 1.0f;
     ShowGameOverMenu();  // one update: 0.25 s, a quarter period
     EXPECT_NEAR(ChildScale(*overNewGame), 1.1f, 1e-5f);
-    backend.headless.PressPointer(ScreenOf(*overNewGame));
+    backend.PressPointer(ScreenOf(*overNewGame));
     Frames(1);  // half a period
     EXPECT_NEAR(ChildScale(*overNewGame), 0.9f, 1e-5f);
-    backend.headless.MovePointer(Beside(*overNewGame));
+    backend.MovePointer(Beside(*overNewGame));
     Frames(1);  // three quarters
     EXPECT_NEAR(ChildScale(*overNewGame), 0.9f, 1e-5f);
-    backend.headless.MovePointer(ScreenOf(*overNewGame));
+    backend.MovePointer(ScreenOf(*overNewGame));
     Frames(1);  // a whole period
     EXPECT_NEAR(ChildScale(*overNewGame), 0.9f, 1e-5f);
     EXPECT_FLOAT_EQ(ChildScale(*overQuit), 1.0f);  // no pulse
@@ -147,10 +147,10 @@ TEST_F(ButtonTest, ThePulseScalesTheChildrenAroundOne) {
 
 TEST_F(ButtonTest, AButtonShownAgainStartsUnpressed) {
     ShowGameOverMenu();
-    backend.headless.PressPointer(ScreenOf(*overNewGame));
+    backend.PressPointer(ScreenOf(*overNewGame));
     Frames(1);
     manager->ClearMenuStack();  // the menu goes while the button is held
-    backend.headless.ReleasePointer();
+    backend.ReleasePointer();
     Frames(1);
     manager->PushMenu(over);
     EXPECT_FALSE(overNewGame->IsPressed());

@@ -50,7 +50,7 @@ TEST_F(ShellFixture, AGameStartsAtOncePausesEndsAndStartsAgain) {
     EXPECT_EQ(over->GetBest(), 1234);
     EXPECT_EQ(DigitsShown(*over->scoreNumberBehaviour), "1234");
     EXPECT_EQ(DigitsShown(*over->bestNumberBehaviour), "1234");
-    EXPECT_EQ(backend.headless.Preferences().GetInt("bestScore", -1), 1234);
+    EXPECT_EQ(backend.Preferences().GetInt("bestScore", -1), 1234);
 
     Click(*overNewGame);
     EXPECT_EQ(game->games, 2);
@@ -176,7 +176,7 @@ std::ostream& operator<<(std::ostream& out, Ending ending) {
 class EndingTest : public ShellFixture, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingTest, EndsOnTheGameOverMenuWithScoreAndBest) {
-    backend.headless.Preferences().SetInt("bestScore", 500);
+    backend.Preferences().SetInt("bestScore", 500);
     const Ending ending = GetParam();
     Frames(2);
     if (ending == Ending::LoadFailed) {
@@ -222,7 +222,7 @@ TEST_P(EndingTest, EndsOnTheGameOverMenuWithScoreAndBest) {
     EXPECT_EQ(game->resurections, 0);
     EXPECT_EQ(DigitsShown(*over->scoreNumberBehaviour), "800");
     EXPECT_EQ(DigitsShown(*over->bestNumberBehaviour), "800");
-    EXPECT_EQ(backend.headless.Preferences().GetInt("bestScore", -1), 800);
+    EXPECT_EQ(backend.Preferences().GetInt("bestScore", -1), 800);
     EXPECT_FALSE(overResume->GetSceneObject().IsActiveSelf());
 
     Click(*overNewGame);
@@ -245,18 +245,18 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, EndingTest,
                          });
 
 TEST_F(ShellFixture, TheBestScoreIsKeptUnlessBeaten) {
-    backend.headless.Preferences().SetInt("bestScore", 500);
-    const int savesBefore = backend.headless.Preferences().SaveCount();
+    backend.Preferences().SetInt("bestScore", 500);
+    const int savesBefore = backend.Preferences().SaveCount();
     Frames(2);
     EndGame(300);
     EXPECT_EQ(over->GetBest(), 500);
     EXPECT_EQ(DigitsShown(*over->bestNumberBehaviour), "500");
-    EXPECT_EQ(backend.headless.Preferences().SaveCount(), savesBefore);
+    EXPECT_EQ(backend.Preferences().SaveCount(), savesBefore);
     Click(*overNewGame);
     EndGame(501);
     EXPECT_EQ(over->GetBest(), 501);
-    EXPECT_EQ(backend.headless.Preferences().GetInt("bestScore", -1), 501);
-    EXPECT_EQ(backend.headless.Preferences().SaveCount(), savesBefore + 1);
+    EXPECT_EQ(backend.Preferences().GetInt("bestScore", -1), 501);
+    EXPECT_EQ(backend.Preferences().SaveCount(), savesBefore + 1);
 }
 
 // The pause between full-screen advertisements: none in the first 15 s, none within 105 s of
@@ -269,7 +269,7 @@ TEST_F(ShellFixture, InterstitialsAtNewGameOnlyWhenThePauseAllows) {
     Click(*pauseNewGame);
     EXPECT_EQ(game->games, 2);
     EXPECT_EQ(Interstitial(0).record.showCount, 0);
-    EXPECT_EQ(backend.headless.Log().CountContaining("ShowInterstitial"), 0);
+    EXPECT_EQ(backend.Log().CountContaining("ShowInterstitial"), 0);
 
     Seconds(6.0f);  // past 15 s
     TapKey(Key::Escape);
@@ -328,12 +328,12 @@ TEST_F(ShellFixture, TheBannerFollowsTheTopMenu) {
 // comes back, until the player resumes.
 TEST_F(ShellFixture, LeavingTheAppPausesTheGameUntilThePlayerResumes) {
     Frames(3);
-    backend.inForeground = false;
+    backend.LoseFocus();
     Frames(1);
     EXPECT_EQ(manager->TopMenu(), pause);
     EXPECT_TRUE(game->IsPaused());
     Frames(5);
-    backend.inForeground = true;
+    backend.GainFocus();
     Frames(5);
     EXPECT_EQ(manager->TopMenu(), pause);
     EXPECT_TRUE(game->IsPaused());
@@ -341,14 +341,14 @@ TEST_F(ShellFixture, LeavingTheAppPausesTheGameUntilThePlayerResumes) {
     EXPECT_EQ(manager->TopMenu(), nullptr);
     EXPECT_FALSE(game->IsPaused());
 
-    backend.inForeground = false;  // and again on the next time away
+    backend.LoseFocus();  // and again on the next time away
     Frames(1);
     EXPECT_EQ(manager->TopMenu(), pause);
 }
 
 TEST_F(ShellFixture, APlayerWhoResumesWhileAwayIsNotPausedAgain) {
     Frames(2);
-    backend.inForeground = false;
+    backend.LoseFocus();
     Frames(1);
     ASSERT_EQ(manager->TopMenu(), pause);
     Click(*pauseResume);
@@ -360,7 +360,7 @@ TEST_F(ShellFixture, APlayerWhoResumesWhileAwayIsNotPausedAgain) {
 TEST_F(ShellFixture, LeavingWithAMenuOpenPausesOnceTheMenuCloses) {
     Frames(2);
     EndGame(5);
-    backend.inForeground = false;
+    backend.LoseFocus();
     Frames(2);
     EXPECT_EQ(manager->TopMenu(), over);  // no pause menu over the game-over menu
     manager->InstProcessMessage(Action::NewGame);
@@ -374,13 +374,15 @@ TEST_F(ShellFixture, TheContinueCountdownWaitsWhileTheAppIsAway) {
     EndGame(5);
     ASSERT_EQ(manager->TopMenu(), offer);
     Seconds(2.0f);
-    backend.inForeground = false;
+    ASSERT_FLOAT_EQ(offer->RemainingTime(), 3.0f);
+    backend.LoseFocus();
     Seconds(10.0f);
     EXPECT_EQ(manager->TopMenu(), offer);
-    backend.inForeground = true;
-    Seconds(2.0f);
+    EXPECT_FLOAT_EQ(offer->RemainingTime(), 3.0f);
+    EXPECT_EQ(offer->counterText->Text(), "3");
+    backend.GainFocus();
+    Seconds(2.5f);
     EXPECT_EQ(manager->TopMenu(), offer);
-    EXPECT_EQ(offer->counterText->Text(), "1");
     Seconds(1.0f);
     EXPECT_EQ(manager->TopMenu(), over);
 }
@@ -415,9 +417,9 @@ TEST_F(ShellFixture, MessagesThatNameNoActionAreLoggedAndChangeNothing) {
     MainManager::ProcessMessage("");
     MainManager::ProcessMessage("Jump");
     EXPECT_EQ(LogCount("Action.None"), 2);
-    const std::size_t lines = backend.headless.Log().Lines().size();
+    const std::size_t lines = backend.Log().Lines().size();
     MainManager::ProcessMessage("MainMenu");
-    EXPECT_EQ(backend.headless.Log().Lines().size(), lines);
+    EXPECT_EQ(backend.Log().Lines().size(), lines);
     EXPECT_EQ(manager->TopMenu(), nullptr);
     EXPECT_EQ(game->games, 1);
     EXPECT_TRUE(MainManager::IsMessageActive("Jump"));

@@ -31,9 +31,9 @@ class SimulatedShell : public ShellFixture, public ::testing::WithParamInterface
     }
     void TapClose() {
         const ScreenRect r = simulated->CloseButtonRect();
-        backend.headless.PressPointer({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        backend.PressPointer({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
         Frames(1);
-        backend.headless.ReleasePointer();
+        backend.ReleasePointer();
         Frames(1);
     }
     // Watching: while the card is up neither the game nor the offer's countdown moves.

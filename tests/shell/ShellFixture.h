@@ -2,8 +2,6 @@
 
 #include "engine/ads/ScriptedAds.h"
 #include "engine/ads/SimulatedAds.h"
-#include "engine/headless/HeadlessBackend.h"
-#include "engine/scene/FrameLoop.h"
 #include "platform/SceneObject.h"
 #include "shell/AdManager.h"
 #include "shell/ButtonBehaviour.h"
@@ -12,6 +10,7 @@
 #include "shell/MenuGameOverBehaviour.h"
 #include "shell/MenuPauseBehaviour.h"
 #include "shell/lifecycle/GameBehaviour.h"
+#include "support/EngineFixture.h"
 #include "view/NumberBehaviour.h"
 #include "view/TilePrefabFactory.h"
 
@@ -28,24 +27,6 @@
 #include <vector>
 
 namespace tessfall::shelltest {
-
-// The headless backend with a foreground the test switches (the app leaving and coming back).
-class AwayBackend final : public engine::Backend {
-  public:
-    engine::HeadlessBackend headless;
-    bool inForeground = true;
-
-    void PumpEvents(engine::InputState& input) override { headless.PumpEvents(input); }
-    double NowSeconds() const override { return headless.NowSeconds(); }
-    ScreenMetrics GetScreenMetrics() const override { return headless.GetScreenMetrics(); }
-    PreferenceStore& GetPreferences() override { return headless.GetPreferences(); }
-    DebugLog& GetLog() override { return headless.GetLog(); }
-    engine::RenderDevice& GetRenderDevice() override { return headless.GetRenderDevice(); }
-    bool IsInForeground() const override { return inForeground; }
-    void RequestQuit() override { headless.RequestQuit(); }
-    bool IsQuitRequested() const override { return headless.IsQuitRequested(); }
-    void Run(std::function<void()> frame) override { headless.Run(std::move(frame)); }
-};
 
 // A game the test ends: it counts its frames of play, and the test sets the score at the end.
 class TestGame final : public GameBehaviour {
@@ -86,8 +67,13 @@ class TestGame final : public GameBehaviour {
 // the game and the menus in a frame), the game, the backdrop and the three menus with their
 // buttons and numbers, bound as the game's scene binds them. Frames last 0.25 s, so the
 // advertisements' 15 and 105 s are whole frame counts. The first frame has not run yet.
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public testsupport::EngineFixture {
   public:
+    using EngineFixture::backend;
+    using EngineFixture::Frames;
+    using EngineFixture::loop;
+    using EngineFixture::ScreenOf;
+
     ShellFixture() : ShellFixture(std::nullopt) {}
     explicit ShellFixture(const std::optional<engine::SimulatedAds::Options>& simulatedOptions)
         : simulated(simulatedOptions
@@ -95,7 +81,7 @@ class ShellFixture : public ::testing::Test {
                         : nullptr),
           connection(AdManager::SetUp(
               loop, simulated ? static_cast<AdvertisingPackage&>(*simulated) : ads)) {
-        backend.headless.SetFrameStep(0.25);
+        backend.SetFrameStep(0.25);
         BuildFactory();
         SceneObject& managerObject = scene().CreateObject("manager");
         manager = &managerObject.AddComponent<MainManager>();
@@ -146,36 +132,28 @@ class ShellFixture : public ::testing::Test {
         manager->menuGameOver = over;
     }
 
-    Scene& scene() { return loop.GetScene(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            loop.RunFrame();
-        }
-    }
     // Frames of frame time (0.25 s each).
     void Seconds(float seconds) { Frames(static_cast<int>(seconds * 4.0f)); }
     void KeyDown(Key key) {
-        backend.headless.PressKey(key);
+        backend.PressKey(key);
         Frames(1);
     }
     void KeyUp(Key key) {
-        backend.headless.ReleaseKey(key);
+        backend.ReleaseKey(key);
         Frames(1);
     }
     void TapKey(Key key) {
         KeyDown(key);
         KeyUp(key);
     }
-    // The screen pixel of a world point through the main camera.
-    Vec2 ScreenOf(Vec3 world) { return loop.GetMainCamera().WorldToScreen(world).XY(); }
     Vec2 ScreenOf(const ButtonBehaviour& button) {
         return ScreenOf(button.GetSceneObject().WorldPosition());
     }
     // Pointer down over the button in one frame, up in the next.
     void Click(const ButtonBehaviour& button) {
-        backend.headless.PressPointer(ScreenOf(button));
+        backend.PressPointer(ScreenOf(button));
         Frames(1);
-        backend.headless.ReleasePointer();
+        backend.ReleasePointer();
         Frames(1);
     }
     // A game over with this score in the next frame; the manager reacts in the frame after.
@@ -190,7 +168,7 @@ class ShellFixture : public ::testing::Test {
         Interstitial(0).FinishLoad();
         Rewarded(0).FinishLoad();
     }
-    int LogCount(std::string_view line) { return backend.headless.Log().Count(line); }
+    int LogCount(std::string_view line) { return backend.Log().Count(line); }
     // The banner now requested and not destroyed, if any.
     bool BannerShown() const {
         return !ads.Banners().empty() && !ads.Banners().back()->record.destroyed;
@@ -213,8 +191,6 @@ class ShellFixture : public ::testing::Test {
         return object.AddComponent<NumberBehaviour>();
     }
 
-    AwayBackend backend;
-    engine::FrameLoop loop{backend};
     engine::ScriptedAds ads;
     std::unique_ptr<engine::SimulatedAds> simulated;  // null: the scripted package is in use
     AdManager::Connection connection;

@@ -38,9 +38,9 @@ class ShellWithFallGame : public ShellFixture {
     // Drops every shape where it comes in, one drop every other frame, to the game over.
     void DropToTheEnd() {
         for (int i = 0; i < 2000 && !fallGame->IsGameOver(); ++i) {
-            backend.headless.PressKey(Key::Space);
+            backend.PressKey(Key::Space);
             Frames(1);
-            backend.headless.ReleaseKey(Key::Space);
+            backend.ReleaseKey(Key::Space);
             Frames(1);
         }
         ASSERT_TRUE(fallGame->IsGameOver());
@@ -62,9 +62,9 @@ TEST_F(ShellWithFallGame, TheFrameAfterAResumeDoesNotAdvance) {
     KeyUp(Key::Escape);
     Frames(5);
     EXPECT_EQ(ShapePosition(), paused);
-    backend.headless.PressPointer(ScreenOf(*pauseResume));
+    backend.PressPointer(ScreenOf(*pauseResume));
     Frames(1);
-    backend.headless.ReleasePointer();
+    backend.ReleasePointer();
     Frames(1);
     ASSERT_EQ(manager->TopMenu(), nullptr);
     EXPECT_EQ(ShapePosition(), paused);
@@ -102,12 +102,12 @@ TEST_F(ShellWithFallGame, AContinueLowersTheStackAndTheGamePlaysOn) {
 
 TEST_F(ShellWithFallGame, LeavingTheAppStopsTheShapeUntilThePlayerResumes) {
     Frames(8);
-    backend.inForeground = false;
+    backend.LoseFocus();
     Frames(1);
     const Vec2 away = ShapePosition();
     ASSERT_EQ(manager->TopMenu(), pause);
     Frames(10);
-    backend.inForeground = true;
+    backend.GainFocus();
     Frames(10);
     EXPECT_EQ(ShapePosition(), away);
     Click(*pauseResume);
