@@ -44,7 +44,8 @@ Box DrawnBounds(const SceneObject& root);
 // The safe area as the main camera shows it, in world units.
 Box SafeAreaInWorld(const Engine& engine);
 
-// The game scene on the headless engine, its shapes drawn from seeded draws.
+// The game scene on the headless engine, its shapes drawn from seeded draws, its first game
+// started after one frame.
 class SceneFixture : public testsupport::EngineFixture {
   protected:
     void Build(Tess::TessTypes tess, ColorScheme::Scheme scheme, const ScreenMetrics& screen,
@@ -56,6 +57,9 @@ class SceneFixture : public testsupport::EngineFixture {
         settings.scheme = scheme;
         settings.newGameRandomSource = [this] { return draws->Source(); };
         game = scene::BuildGameScene(loop, settings);
+        // What the shell's first frame does: the game is built and its first game started.
+        Frames(1);
+        game.game->Init();
     }
 
     const FallGameLogic& Logic() const { return *game.game->GetLogic(); }

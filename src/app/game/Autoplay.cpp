@@ -15,6 +15,10 @@ void Autoplay::AfterFrame(const FallGameBehaviour& game, engine::Backend& backen
     if (logic == nullptr) {
         return;
     }
+    if (player_ == Player::Drop) {
+        Tap(backend, Key::Space);
+        return;
+    }
     if (logic != logic_) {
         // A new game: the well is that of every game of the tessellation, the plan is stale.
         logic_ = logic;

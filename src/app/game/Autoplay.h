@@ -20,9 +20,15 @@ namespace tessfall::game {
 // what the plan's next frame asks for through the backend's key injection — Q or E to turn,
 // A or D to move, S held to fall faster, Space to drop — so the presses reach the game as a
 // player's would, through the backend's input, the view's key translation and its step.
+//
+// The dropping player presses Space in every frame instead: each shape lands where it comes in,
+// so a game ends within a few dozen shapes (for runs that must reach the game's end quickly).
 class Autoplay {
   public:
-    explicit Autoplay(bots::ShapeDraws& draws) : draws_(draws) {}
+    enum class Player { Greedy, Drop };
+
+    explicit Autoplay(bots::ShapeDraws& draws, Player player = Player::Greedy)
+        : draws_(draws), player_(player) {}
 
     // After a frame: plans a shape that came in during it, and injects the plan's next keys,
     // which the next frame's events carry.
@@ -35,6 +41,7 @@ class Autoplay {
     static void Tap(engine::Backend& backend, Key key);
 
     bots::ShapeDraws& draws_;
+    Player player_;
     std::unique_ptr<bots::GreedyBot> bot_;
     const FallGameLogic* logic_ = nullptr;  // the game the plan is for
     // The new shape the plan is for; held, so that a later shape cannot reuse its address.
