@@ -31,11 +31,13 @@ Box MenuRoom(const SceneLayout& layout, const ScreenMetrics& screen, bool withBa
 MenuPlacement PlaceMenu(const SceneLayout& layout, const ScreenMetrics& screen, const Box& panel,
                         bool withBanner, Vec2 anchor) {
     const Box room = MenuRoom(layout, screen, withBanner);
-    const float minButton =
-        menu::kMinButtonDp * PixelsPerDp(screen) * WorldPerPixel(layout, screen);
+    const float worldPerDp = PixelsPerDp(screen) * WorldPerPixel(layout, screen);
+    const float minScale = menu::kMinButtonDp * worldPerDp / menu::kButtonHeight;
+    const float maxScale =
+        std::min(menu::kMaxScale, menu::kMaxButtonDp * worldPerDp / menu::kButtonHeight);
     const float fit = std::min(room.Width() / panel.Width(), room.Height() / panel.Height());
     MenuPlacement p;
-    p.scale = std::max(std::min(menu::kMaxScale, fit), minButton / menu::kButtonHeight);
+    p.scale = std::max(std::min(maxScale, fit), minScale);
 
     // The card's centre as near the anchor as the room allows; centred in the room where the
     // card is larger than it.

@@ -26,10 +26,12 @@ inline constexpr float kNumberScale = 1.4f;  // score digits: 0.7 units tall
 inline constexpr float kRingDiameter = 2.1f;
 inline constexpr float kRingWidth = 0.16f;
 
-// Never larger than built; a smaller screen shrinks the menu, but a button stays at least
+// Never larger than built, nor than a phone shows it on a big screen (a button at most
+// kMaxButtonDp tall); a smaller screen shrinks the menu, but a button stays at least
 // kMinButtonDp tall: 9 mm at 160 dp to the inch, which is also more than 44 CSS px.
 inline constexpr float kMaxScale = 1.0f;
 inline constexpr float kMinButtonDp = 57.0f;
+inline constexpr float kMaxButtonDp = 80.0f;
 // Kept free inside the safe area's edges, world units.
 inline constexpr float kMargin = 0.3f;
 // The banner across the bottom of the safe area: 50 dp at the least, at most 90 dp and 15 % of
@@ -59,8 +61,8 @@ float WorldPerPixel(const SceneLayout& layout, const ScreenMetrics& screen);
 Box MenuRoom(const SceneLayout& layout, const ScreenMetrics& screen, bool withBanner);
 
 // The menu whose card is `panel` (its own units): as large as the room allows up to
-// kMaxScale, never so small that a button falls below kMinButtonDp; centred on `anchor` (the
-// well's centre) as far as the room allows.
+// kMaxScale and kMaxButtonDp, never so small that a button falls below kMinButtonDp; centred
+// on `anchor` (the well's centre) as far as the room allows.
 MenuPlacement PlaceMenu(const SceneLayout& layout, const ScreenMetrics& screen, const Box& panel,
                         bool withBanner, Vec2 anchor);
 

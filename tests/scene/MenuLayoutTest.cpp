@@ -1,6 +1,7 @@
 // The menus on screens from 9:21 to 21:9, phones with notches and home bars, tablets and
 // desktop windows: every menu's card inside the safe area (and above the banner where the menu
-// shows it), every button at least 9 mm and 44 CSS px tall, inside its card, none over another.
+// shows it), every button at least 9 mm and 44 CSS px tall (and no taller than a phone shows it),
+// inside its card, none over another.
 
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
@@ -98,6 +99,7 @@ TEST_P(MenuLayout, KeepsEveryMenuInsideTheSafeAreaWithButtonsLargeEnoughToTouch)
             const float heightPixels = box.Height() / perPixel;
             EXPECT_GE(heightPixels / dp, scene::menu::kMinButtonDp - 0.01f) << child.GetName();
             EXPECT_GE(heightPixels / dp, 44.0f) << child.GetName();
+            EXPECT_LE(heightPixels / dp, scene::menu::kMaxButtonDp + 0.01f) << child.GetName();
             EXPECT_TRUE(card.Contains(box, 1e-3f)) << child.GetName();
             for (const Box& other : buttons) {
                 EXPECT_FALSE(other.Overlaps(box)) << child.GetName();
