@@ -22,15 +22,6 @@
 namespace tessfall::scenetest {
 namespace {
 
-struct ScreenCase {
-    const char* name;
-    ScreenMetrics screen;
-};
-
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 ScreenMetrics Scaled(ScreenMetrics m, float scale) {
     m.displayScale = scale;
     return m;

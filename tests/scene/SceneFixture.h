@@ -37,6 +37,16 @@ inline ScreenMetrics Screen(int width, int height, int top = 0, int bottom = 0, 
     return m;
 }
 
+// A named screen, for tables of cases.
+struct ScreenCase {
+    const char* name;
+    ScreenMetrics screen;
+};
+
+inline void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The world box of every mesh drawn under `root` (root included): active in the hierarchy,
 // renderer on. Empty when nothing is drawn.
 Box DrawnBounds(const SceneObject& root);
