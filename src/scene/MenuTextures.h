@@ -15,7 +15,8 @@ namespace tessfall::scene {
 // row × −0.0625) moves a mesh mapped onto cell (0, 0) (ButtonAtlasCell) onto any other.
 inline constexpr int kButtonAtlasColumns = 2;
 inline constexpr int kButtonAtlasRows = 16;
-inline constexpr int kButtonCellWidth = 64;   // texels
+// The faces change only from top to bottom, so a cell is two texels wide.
+inline constexpr int kButtonCellWidth = 2;    // texels
 inline constexpr int kButtonCellHeight = 32;  // texels
 
 std::shared_ptr<Texture> MakeButtonAtlas(const MenuLook& look);
