@@ -15,6 +15,14 @@ void Autoplay::AfterFrame(const FallGameBehaviour& game, engine::Backend& backen
     if (logic == nullptr) {
         return;
     }
+    if (game.IsGameOver()) {
+        // Half a second of 60 frames between taps, so each lands in frames of its own.
+        if (++overFrames_ % 30 == 0) {
+            Tap(backend, Key::Escape);
+        }
+        return;
+    }
+    overFrames_ = 0;
     if (player_ == Player::Drop) {
         Tap(backend, Key::Space);
         return;

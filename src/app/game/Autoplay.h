@@ -23,6 +23,11 @@ namespace tessfall::game {
 //
 // The dropping player presses Space in every frame instead: each shape lands where it comes in,
 // so a game ends within a few dozen shapes (for runs that must reach the game's end quickly).
+//
+// At a game over either player declines the continue and closes an advertisement once it can:
+// it taps Escape every half second while the game is over, which gives up the offer and is the
+// back key of the advertisement's card; the game-over menu ignores it. So a run ends on the
+// game-over menu, which it leaves to the person watching.
 class Autoplay {
   public:
     enum class Player { Greedy, Drop };
@@ -50,6 +55,7 @@ class Autoplay {
     std::size_t next_ = 0;
     bool fastHeld_ = false;
     int shapesPlanned_ = 0;
+    int overFrames_ = 0;  // frames since the game ended
 };
 
 }  // namespace tessfall::game
