@@ -204,7 +204,8 @@ class FallGameLogic {
     bool SnapCannotCollide(const TileGroup& shape, Vec2 reach) const;
     // The ghost: where the shape comes to rest straight below, the shape left where it is.
     void UpdateGhost();
-    // The UP and DOWN adjustments of a free shape; `place` re-places it after each change.
+    // The UP and DOWN adjustments of a free shape; `place` re-places it after each one, which is
+    // undone when the shape then collides.
     struct FirstLook;
     FirstLook TakeFirstLook(const TilePosition& saved);
     template <class Place>

@@ -42,33 +42,31 @@ FallGameLogic::FirstLook FallGameLogic::TakeFirstLook(const TilePosition& saved)
 
 template <class Place>
 void FallGameLogic::AdjustToRestingOrCovered(float drift, std::string* trace, Place place) {
-    // The shape is re-placed only when its target height changed. Re-snapping at an unchanged
-    // target gives the same place in exact arithmetic, but a target exactly half a cell between
-    // two lattice heights (common in Hexa2, whose columns are offset by half a cell) may then
-    // snap to the other height by float rounding, into blocks, with nothing testing it.
+    // Each adjustment re-places the shape, and one whose re-placement collides is undone: the
+    // shape was free before it. A target exactly half a cell between two lattice heights
+    // (common in Hexa2, whose columns are offset by half a cell) may re-snap to the other
+    // height by float rounding, into blocks, with nothing else testing it.
+    const auto replace = [this, &place](float newTargetY) {
+        const TilePosition before(tilePosition);
+        tilePosition.targetY = newTargetY;
+        place();
+        if (tilePosition.CheckCollision()) {
+            tilePosition = before;
+        }
+    };
     if (tilePosition.CheckCollision(0, -1)) {
         if (trace != nullptr) {
             *trace += " UP ";
             AppendFloat(*trace, drift);
         }
-        const float before = tilePosition.targetY;
-        tilePosition.targetY =
-            std::max(tilePosition.targetY, LatticeCenter(*tilePosition.shapeIntCoord).y);
-        if (tilePosition.targetY != before) {
-            place();
-        }
+        replace(std::max(tilePosition.targetY, LatticeCenter(*tilePosition.shapeIntCoord).y));
     }
     if (tilePosition.CheckCollision(0, 1)) {
         if (trace != nullptr) {
             *trace += " DOWN ";
             AppendFloat(*trace, drift);
         }
-        const float before = tilePosition.targetY;
-        tilePosition.targetY =
-            std::min(tilePosition.targetY, LatticeCenter(*tilePosition.shapeIntCoord).y);
-        if (tilePosition.targetY != before) {
-            place();
-        }
+        replace(std::min(tilePosition.targetY, LatticeCenter(*tilePosition.shapeIntCoord).y));
     }
 }
 
