@@ -226,49 +226,12 @@ FallGameLogic::StepOutput FallGameLogic::step(StepInput& input) {
     if (!std::isfinite(input.moveRequest)) {
         input.moveRequest = 0.0f;
     }
-
     if (tilePosition.shapeTile) {
-        const float x0 = tilePosition.shapeTile->Center().x;
-        ApplyInputRotation(input, output);
-        ApplyInputSideMovement(input, output);
-        const bool moved = std::fabs(output.rotationDelta) > 0.001f ||
-                           std::fabs(x0 - tilePosition.shapeTile->Center().x) > 0.001f;
-        UpdateGhost();
-        const float ghostY = ghostTile->Center().y;
-        if (tilePosition.targetY <= ghostY + input.fall && moved) {
-            // Turned or shifted near its resting height: set at the ghost, no landing now.
-            tilePosition.targetY = ghostY;
-            tilePosition.UpdateCenterToTarget();
-        } else {
-            const std::shared_ptr<IntCoordGroup> landing = MoveDown(input.fall, false, &input);
-            output.rowElimination = DeleteOldShape(landing, input, output);
-        }
+        MoveFallingShape(input, output);
     }
-
     if (!tilePosition.shapeIntCoord && !gameOver) {
-        const std::shared_ptr<QueueShapeItem> item = GetShapeFromQueue();
-        shapeId = item->shapeId;
-        tilePosition.shapeIntCoord = item->coordGroup;
-        tilePosition.shapeTile = item->tileGroup;
-        TileGroup& tile = *tilePosition.shapeTile;
-        const float cellHeight = p_tess->CellSize().y;
-        // The top tile centre three cell heights below the top level, centred across the well.
-        const Vec2 entry(
-            (playgroundMapping.minRealX + playgroundMapping.maxRealX) * 0.5f,
-            playgroundMapping.maxRealY - tile.MaxY() + tile.Center().y - 3.0f * cellHeight);
-        tile.Center(entry);
-        tilePosition.shapeIntCoord = Snap(tile);
-        tilePosition.shapeTile = std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
-        const Vec2 snapped = tilePosition.shapeTile->Center();
-        tilePosition.targetX = snapped.x + 0.001f;
-        tilePosition.targetY = snapped.y;
-        UpdateGhost();
-        output.newShapeCreated = true;
-        output.newShape = std::make_shared<const IntCoordGroup>(*tilePosition.shapeIntCoord);
-        output.rotationDelta = 0.0f;
-        output.newShapeId = shapeId;
+        BringInNextShape(output);
     }
-
     if (!tilePosition.shapeTile) {
         // Fixed, and the game is over: reported from the next step on.
         output.newShapeCreated = true;
@@ -282,12 +245,53 @@ FallGameLogic::StepOutput FallGameLogic::step(StepInput& input) {
     return output;
 }
 
+void FallGameLogic::MoveFallingShape(StepInput& input, StepOutput& output) {
+    const float x0 = tilePosition.shapeTile->Center().x;
+    ApplyInputRotation(input, output);
+    ApplyInputSideMovement(input, output);
+    const bool moved = std::fabs(output.rotationDelta) > 0.001f ||
+                       std::fabs(x0 - tilePosition.shapeTile->Center().x) > 0.001f;
+    UpdateGhost();
+    const float ghostY = ghostTile->Center().y;
+    if (tilePosition.targetY <= ghostY + input.fall && moved) {
+        // Turned or shifted near its resting height: set at the ghost, no landing now.
+        tilePosition.targetY = ghostY;
+        tilePosition.UpdateCenterToTarget();
+        return;
+    }
+    const std::shared_ptr<IntCoordGroup> landing = MoveDown(input.fall, input);
+    output.rowElimination = DeleteOldShape(landing, input, output);
+}
+
+void FallGameLogic::BringInNextShape(StepOutput& output) {
+    const std::shared_ptr<QueueShapeItem> item = GetShapeFromQueue();
+    shapeId = item->shapeId;
+    tilePosition.shapeIntCoord = item->coordGroup;
+    tilePosition.shapeTile = item->tileGroup;
+    TileGroup& tile = *tilePosition.shapeTile;
+    const float cellHeight = p_tess->CellSize().y;
+    // The top tile centre three cell heights below the top level, centred across the well.
+    const Vec2 entry(
+        (playgroundMapping.minRealX + playgroundMapping.maxRealX) * 0.5f,
+        playgroundMapping.maxRealY - tile.MaxY() + tile.Center().y - 3.0f * cellHeight);
+    tile.Center(entry);
+    tilePosition.shapeIntCoord = Snap(tile);
+    tilePosition.shapeTile = std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
+    const Vec2 snapped = tilePosition.shapeTile->Center();
+    tilePosition.targetX = snapped.x + 0.001f;
+    tilePosition.targetY = snapped.y;
+    UpdateGhost();
+    output.newShapeCreated = true;
+    output.newShape = std::make_shared<const IntCoordGroup>(*tilePosition.shapeIntCoord);
+    output.rotationDelta = 0.0f;
+    output.newShapeId = shapeId;
+}
+
 void FallGameLogic::UpdateGhost() {
-    std::shared_ptr<IntCoordGroup> rest = MoveDown(50000.0f, true, nullptr);
     // A fall of 50000 from inside the well always ends on the floor or on blocks; should the
     // shape ever sit outside it, the ghost stays on the shape rather than vanishing.
-    ghostTile = rest ? std::make_shared<TileGroup>(*rest)
-                     : std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
+    ghostTile = MoveDownTrial(50000.0f) ? std::make_shared<TileGroup>(p_tess, snapCoords)
+                                        : std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
 }
 
 // ---- queue and shapes ----

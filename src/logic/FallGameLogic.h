@@ -3,6 +3,7 @@
 #include "core/Vec2.h"
 #include "logic/FallGameScore.h"
 #include "logic/LogSink.h"
+#include "logic/RuleTrace.h"
 #include "logic/ShapeRandom.h"
 #include "tess/Tess.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessfall {
@@ -166,12 +168,69 @@ class FallGameLogic {
 
     std::shared_ptr<QueueShapeItem> GenerateNewShape();
     std::shared_ptr<QueueShapeItem> GetShapeFromQueue();
+
+    // The step, stage by stage: the falling shape turned, moved, its ghost found, then set at
+    // the ghost or let fall (and landed); then the next shape brought in when none falls.
+    void MoveFallingShape(StepInput& input, StepOutput& output);
+    void BringInNextShape(StepOutput& output);
+    // The ghost: where the shape comes to rest straight below, the shape left where it is.
+    void UpdateGhost();
+
+    // Turns: the shape turned about its centre, the targets to try listed into turnTargets,
+    // each placed (false when it fits nowhere near) and the fitting one nearest the old target
+    // kept.
     void ApplyInputRotation(StepInput& input, StepOutput& output);
+    void TurnShape(StepInput& input, StepOutput& output);
+    void ListTurnTargets(const TilePosition& saved);
+    struct FirstLook;
+    std::optional<TilePosition> BestTurnTarget(const TilePosition& saved, const FirstLook& look,
+                                               RuleTrace& trace);
+    bool PlaceTurned(float targetX, const TilePosition& saved, const FirstLook& look,
+                     RuleTrace& trace);
+    // Side moves: the request served in steps of at most maxStep, each kept, climbed or
+    // refused.
     void ApplyInputSideMovement(StepInput& input, StepOutput& output);
-    std::shared_ptr<IntCoordGroup> MoveDown(float fallLength, bool keepOldState, StepInput* input);
+    void TakeSideStep(StepInput& input, float maxStep);
+    void MoveTargetSideways(StepInput& input, float maxStep);
+    void SettleSideStep(const TilePosition& saved, const FirstLook& look, RuleTrace& trace);
+    // What both look at first, and the UP and DOWN adjustments of a free shape; `place`
+    // re-places it after each one, which is undone when the shape then collides.
+    FirstLook TakeFirstLook(const TilePosition& saved);
+    template <class Place>
+    void AdjustToRestingOrCovered(float drift, RuleTrace& trace, Place place);
+    // The target, the shape's centre x and ")" after `label`, when tracing.
+    void TraceTarget(RuleTrace& trace, std::string_view label) const;
+
+    // The fall. Both kinds move the shape down in steps, snapping it at each, until it would
+    // land or the length is used up; the step snap is left in snapCoords.
+    struct FallSteps {
+        float x0 = 0.0f;   // the shape's centre x, kept through the fall
+        float sum = 0.0f;  // length fallen
+        bool landed = false;
+        bool snapPending = false;  // the last step's snap was skipped: snapCoords is stale
+    };
+    FallSteps FallBy(float fallLength, float stepSize, RuleTrace& trace);
+    // One step of the ghost trial (fine = false) or of the frame's fall (fine = true).
+    float FallStep(bool fine) const;
+    // The ghost trial: coarse steps, the shape and its target put back as they were. True when
+    // the shape would come to rest, the resting place then in snapCoords.
+    bool MoveDownTrial(float fallLength);
+    // The frame's own fall: fine steps, the shape left where it fell; the landing group when
+    // it landed, else null. A drop of a shape within half a cell of its rest lifts it instead.
+    std::shared_ptr<IntCoordGroup> MoveDown(float fallLength, StepInput& input);
+    void LiftDropAtRest(const FallSteps& fall, StepInput& input);
+
+    // The landing: blocks fixed, game over decided, full rows removed and the blocks above
+    // them dropped, the landing scored.
     std::shared_ptr<const RowElimination> DeleteOldShape(
         const std::shared_ptr<IntCoordGroup>& collisionShape, StepInput& stepInput,
         StepOutput& stepOutput);
+    void FixBlocks(const IntCoordGroup& landed);
+    bool IsLevelFull(int level) const;
+    // The tiles of the whole cell rows that go, upper levels first; counts them to the score.
+    std::shared_ptr<IntCoordGroup> ChooseFullRows();
+    std::shared_ptr<RowElimination> DropBlocksAbove(
+        const std::shared_ptr<IntCoordGroup>& destroyed);
 
     bool CheckCollision(const IntCoordGroup& shape) const;
     bool CheckCollision(IntCoordGroup& shape, int moveX, int moveY) const;
@@ -202,14 +261,6 @@ class FallGameLogic {
     bool FreeBoxesAround(const TileGroup& shape, Vec2& reach);
     // Every tile (of this game's tessellation) inside its box by more than `reach`.
     bool SnapCannotCollide(const TileGroup& shape, Vec2 reach) const;
-    // The ghost: where the shape comes to rest straight below, the shape left where it is.
-    void UpdateGhost();
-    // The UP and DOWN adjustments of a free shape; `place` re-places it after each one, which is
-    // undone when the shape then collides.
-    struct FirstLook;
-    FirstLook TakeFirstLook(const TilePosition& saved);
-    template <class Place>
-    void AdjustToRestingOrCovered(float drift, std::string* trace, Place place);
     bool Tracing() const { return static_cast<bool>(log); }
     void Log(const std::string& line) const;
 
@@ -236,6 +287,7 @@ class FallGameLogic {
     // that a frame allocates nothing per snap. Never part of the state: copies start empty.
     std::vector<Vec2> snapDeltas;
     std::vector<Tess::IntCoord> snapCoords;
+    std::vector<float> turnTargets;
     std::vector<FreeBox> freeBoxes;
     // Per column of one base tile: the top and bottom rows of its free run, and what they were
     // worked out from (see FreeBoxesAround).

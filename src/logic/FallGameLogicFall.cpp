@@ -153,59 +153,41 @@ bool FallGameLogic::FreeBoxesAround(const TileGroup& shape, Vec2& reach) {
     return true;
 }
 
-std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool keepOldState,
-                                                       StepInput* input) {
-    TileGroup& shape = *tilePosition.shapeTile;
-    const Vec2 start = shape.Center();
-    const float x0 = start.x;
-    const float targetY0 = tilePosition.targetY;
-    // The real fall is traced only when it lands, so only it builds the text.
-    std::string traceText;
-    std::string* trace = (Tracing() && !keepOldState && input != nullptr) ? &traceText : nullptr;
-    if (trace != nullptr) {
-        *trace += "old targetY:";
-        AppendFloat(*trace, targetY0);
-        *trace += " | ";
-    }
+float FallGameLogic::FallStep(bool fine) const {
+    const float s = p_tess->CellSize().y / static_cast<float>(patternLevelCount + 1);
+    return fine ? s / 10.0f : s;  // the frame's fall is ten times finer than the ghost trial
+}
 
-    const float cellHeight = p_tess->CellSize().y;
-    float s = cellHeight / static_cast<float>(patternLevelCount + 1);
-    if (input != nullptr) {
-        s = s / 10.0f;  // the real fall is ten times finer than the ghost trial
-    }
-    float sum = 0.0f;
+FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize, RuleTrace& trace) {
+    TileGroup& shape = *tilePosition.shapeTile;
+    FallSteps fall;
+    fall.x0 = shape.Center().x;
     float remaining = fallLength;
-    bool landed = false;
     // The snap of each step, in scratch storage: only a landing becomes a group of its own.
     std::vector<IntCoord>& g = snapCoords;
     g.clear();
     // A long fall skips the snaps that provably meet nothing (see FreeBox); `g` is then out of
     // date until the next snap taken.
     Vec2 reach;
-    const bool skipFree = fallLength > 4.0f * s && FreeBoxesAround(shape, reach);
-    bool snapPending = false;
+    const bool skipFree = fallLength > 4.0f * stepSize && FreeBoxesAround(shape, reach);
     do {
         float move = 0.0f;
-        if (remaining > s) {
-            move = s;
-            remaining = remaining - s;
+        if (remaining > stepSize) {
+            move = stepSize;
+            remaining = remaining - stepSize;
         } else {
             move = remaining;
             remaining = 0.0f;
         }
         tilePosition.targetY -= move;
-        shape.Center(Vec2(x0, tilePosition.targetY));
-        if (trace != nullptr) {
-            *trace += " step:";
-            AppendFloat(*trace, move);
-            *trace += " |";
-        }
-        sum += move;
+        shape.Center(Vec2(fall.x0, tilePosition.targetY));
+        trace << " step:" << move << " |";
+        fall.sum += move;
         if (skipFree && SnapCannotCollide(shape, reach)) {
-            snapPending = true;
+            fall.snapPending = true;
             continue;
         }
-        snapPending = false;
+        fall.snapPending = false;
         SnapToScratch(shape);
         if (CheckCollision(g)) {
             MoveAll(g, 0, 1);
@@ -215,41 +197,60 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool ke
             // landing there would write over them. The fall then goes on: a little lower the
             // snap is no longer between two heights.
             if (tilePosition.targetY < LatticeCenter(g).y && !CheckCollision(g)) {
-                landed = true;  // one cell above the first colliding snap
+                fall.landed = true;  // one cell above the first colliding snap
                 break;
             }
         }
     } while (remaining > 0.0f);
+    return fall;
+}
 
+bool FallGameLogic::MoveDownTrial(float fallLength) {
+    TileGroup& shape = *tilePosition.shapeTile;
+    const Vec2 start = shape.Center();
+    const float targetY0 = tilePosition.targetY;
+    RuleTrace untraced(false);
+    const FallSteps fall = FallBy(fallLength, FallStep(false), untraced);
+    shape.Center(start);
+    tilePosition.targetY = targetY0;
+    return fall.landed;
+}
+
+std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, StepInput& input) {
+    RuleTrace trace(Tracing());
+    trace << "old targetY:" << tilePosition.targetY << " | ";
+    const FallSteps fall = FallBy(fallLength, FallStep(true), trace);
     std::shared_ptr<IntCoordGroup> result;
-    if (sum < 0.5f * cellHeight && input != nullptr && input->IsBigFall()) {
-        // A drop of a shape already within half a cell of its rest: lift it to the resting
-        // height and let the normal fall land it later.
-        input->disableBigFall = true;
-        if (snapPending) {
-            SnapToScratch(shape);
-        }
-        MoveAll(g, 0, -1);
-        if (CheckCollision(g)) {
-            MoveAll(g, 0, 1);
-            tilePosition.targetY = std::max(tilePosition.targetY, LatticeCenter(g).y);
-            shape.Center(Vec2(x0, tilePosition.targetY));
-        }
-    } else if (landed) {
-        result = std::make_shared<IntCoordGroup>(p_tess, g);
+    if (fall.sum < 0.5f * p_tess->CellSize().y && input.IsBigFall()) {
+        LiftDropAtRest(fall, input);
+    } else if (fall.landed) {
+        result = std::make_shared<IntCoordGroup>(p_tess, snapCoords);
     }
-    if (trace != nullptr) {
-        *trace += "new targetY:";
-        AppendFloat(*trace, tilePosition.targetY);
-    }
-    if (keepOldState) {
-        shape.Center(start);
-        tilePosition.targetY = targetY0;
-    } else if (result && input != nullptr && trace != nullptr) {
-        Log("DROP ->>> " + traceText);
+    trace << "new targetY:" << tilePosition.targetY;
+    if (result && trace.IsOn()) {
+        Log("DROP ->>> " + trace.Text());
     }
     return result;
 }
+
+void FallGameLogic::LiftDropAtRest(const FallSteps& fall, StepInput& input) {
+    // A drop of a shape already within half a cell of its rest: lift it to the resting height
+    // and let the normal fall land it later. No landing in this frame, whatever the fall met.
+    input.disableBigFall = true;
+    TileGroup& shape = *tilePosition.shapeTile;
+    std::vector<IntCoord>& g = snapCoords;
+    if (fall.snapPending) {
+        SnapToScratch(shape);
+    }
+    MoveAll(g, 0, -1);
+    if (CheckCollision(g)) {
+        MoveAll(g, 0, 1);
+        tilePosition.targetY = std::max(tilePosition.targetY, LatticeCenter(g).y);
+        shape.Center(Vec2(fall.x0, tilePosition.targetY));
+    }
+}
+
+// ---- landing and rows ----
 
 std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldShape(
     const std::shared_ptr<IntCoordGroup>& collisionShape, StepInput& stepInput,
@@ -265,8 +266,26 @@ std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldSha
     if (stepInput.IsBigFall()) {
         stepOutput.dustPositions = playgroundMapping.CoordToInt(*collisionShape);
     }
-    for (int i = 0; i < collisionShape->Count(); ++i) {
-        const IntCoord& c = collisionShape->Item(i);
+    FixBlocks(*collisionShape);
+    tilePosition.shapeIntCoord = nullptr;
+    const std::shared_ptr<IntCoordGroup> destroyed = ChooseFullRows();
+    std::shared_ptr<RowElimination> record;
+    if (destroyed->Count() > 0) {
+        record = DropBlocksAbove(destroyed);
+    }
+    score.OnNextTile();
+    if (record) {
+        record->maxFallHeight =
+            *std::max_element(record->fallHeight.begin(), record->fallHeight.end());
+    }
+    return record;
+}
+
+void FallGameLogic::FixBlocks(const IntCoordGroup& landed) {
+    // Every tile is written even once the game is over: game over is decided before any row
+    // goes, so a landing above the water mark ends the game even if it completes rows.
+    for (int i = 0; i < landed.Count(); ++i) {
+        const IntCoord& c = landed.Item(i);
         if (!playgroundMapping.Contains(c)) {
             // A landing is always one cell above a snap that met the floor or blocks, so this
             // means the rules themselves went wrong; writing would corrupt the block array.
@@ -277,24 +296,26 @@ std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldSha
             gameOver = c.RealCoord().y > gameOverWaterMark;
         }
     }
-    tilePosition.shapeIntCoord = nullptr;
+}
 
+bool FallGameLogic::IsLevelFull(int level) const {
+    for (const int index : (*rowIndices)[static_cast<std::size_t>(level)]) {
+        if (fallenBlocks[static_cast<std::size_t>(index)] < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<IntCoordGroup> FallGameLogic::ChooseFullRows() {
     // Only whole cell heights go: in each run of full levels, the lowest multiple of
-    // patternLevelCount levels; full levels left over at the top of a run stay.
+    // patternLevelCount levels; full levels left over at the top of a run stay. The upper
+    // levels come first.
     const int levelCount = rowEliminationRows->Count();
     auto destroyed = std::make_shared<IntCoordGroup>(p_tess);
     int run = 0;
     for (int j = levelCount - 1; j >= -1; --j) {
-        bool full = j >= 0;
-        if (full) {
-            for (const int index : (*rowIndices)[static_cast<std::size_t>(j)]) {
-                if (fallenBlocks[static_cast<std::size_t>(index)] < 0) {
-                    full = false;
-                    break;
-                }
-            }
-        }
-        if (full) {
+        if (j >= 0 && IsLevelFull(j)) {
             ++run;
             continue;
         }
@@ -309,38 +330,35 @@ std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldSha
         }
         run = 0;
     }
+    return destroyed;
+}
 
-    std::shared_ptr<RowElimination> record;
-    if (destroyed->Count() > 0) {
-        record = std::make_shared<RowElimination>();
-        record->destroyedCoords = destroyed;
-        record->fallenBlocksBeforeDrop = fallenBlocks;
-        record->fallHeight.assign(fallenBlocks.size(), 0);
-        // Upper levels first, so a column losing several tiles is shifted once per lost tile
-        // from the top down and every block ends where it belongs.
-        for (int i = 0; i < destroyed->Count(); ++i) {
-            IntCoord c = destroyed->Item(i);
-            auto f = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
-            record->fallenBlocksBeforeDrop[f] = DELETED_BLOCK_CODE;
-            bool inside = true;
-            while (inside) {
-                c.Move(0, 1);
-                const auto l = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
-                inside = playgroundMapping.Contains(c);
-                if (inside) {
-                    fallenBlocks[f] = fallenBlocks[l];
-                    record->fallHeight[f] += 1;
-                } else {
-                    fallenBlocks[f] = -1;
-                }
-                f = l;
+std::shared_ptr<FallGameLogic::RowElimination> FallGameLogic::DropBlocksAbove(
+    const std::shared_ptr<IntCoordGroup>& destroyed) {
+    auto record = std::make_shared<RowElimination>();
+    record->destroyedCoords = destroyed;
+    record->fallenBlocksBeforeDrop = fallenBlocks;
+    record->fallHeight.assign(fallenBlocks.size(), 0);
+    // Each destroyed tile lets its column above it move down one cell. Upper levels first, so
+    // a column losing several tiles is shifted once per lost tile from the top down and every
+    // block ends where it belongs.
+    for (int i = 0; i < destroyed->Count(); ++i) {
+        IntCoord c = destroyed->Item(i);
+        auto f = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
+        record->fallenBlocksBeforeDrop[f] = DELETED_BLOCK_CODE;
+        bool inside = true;
+        while (inside) {
+            c.Move(0, 1);
+            const auto l = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
+            inside = playgroundMapping.Contains(c);
+            if (inside) {
+                fallenBlocks[f] = fallenBlocks[l];
+                record->fallHeight[f] += 1;
+            } else {
+                fallenBlocks[f] = -1;
             }
+            f = l;
         }
-    }
-    score.OnNextTile();
-    if (record) {
-        record->maxFallHeight =
-            *std::max_element(record->fallHeight.begin(), record->fallHeight.end());
     }
     return record;
 }

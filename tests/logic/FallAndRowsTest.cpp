@@ -47,7 +47,7 @@ TEST_P(Tilings, ADropFromTheEntryLandsOnTheFloorWhereTheGhostShowed) {
         Lines lines;
         L g(GetParam(), Always(id), lines.Sink());
         Start(g);
-        const Tess::IntCoordGroup ghost(*Access::MoveDown(g, 50000.0f, true, nullptr));
+        const Tess::IntCoordGroup ghost(*Access::MoveDownTrial(g, 50000.0f));
         L::StepInput in;
         in.fall = 5000.0f;
         const L::StepOutput out = g.step(in);
@@ -159,7 +159,7 @@ TEST_P(Tilings, TheGhostTrialLeavesTheShapeWhereItWas) {
     L g(GetParam(), Always(3));
     Start(g);
     const L::TilePosition before(g.GetTilePosition());
-    const auto ghost = Access::MoveDown(g, 50000.0f, true, nullptr);
+    const auto ghost = Access::MoveDownTrial(g, 50000.0f);
     ASSERT_NE(ghost, nullptr);
     const L::TilePosition& after = g.GetTilePosition();
     EXPECT_EQ(after.targetY, before.targetY);

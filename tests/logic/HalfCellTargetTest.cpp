@@ -46,7 +46,7 @@ TEST(HalfCellTarget, ASnapIntoBlocksAboveIsNoLanding) {
     HalfCellAbove s(2);
     const int occupied = Occupied(s.g);
     L::StepInput in;
-    EXPECT_EQ(Access::MoveDown(s.g, 0.0f, false, &in), nullptr);
+    EXPECT_EQ(Access::MoveDown(s.g, 0.0f, in), nullptr);
     EXPECT_EQ(Occupied(s.g), occupied);
     // Falling on, it lands where it belongs, on the floor.
     L::StepOutput out;
