@@ -46,30 +46,6 @@ std::shared_ptr<IntCoordGroup> Snap(const TileGroup& tg) {
     return std::make_shared<IntCoordGroup>(tg, Tess::CoordMatcherVerticalFall::getInstance());
 }
 
-// Whether the shift between any two base tiles that one tile could both match (kind, symmetry
-// and a rotation within ten times the tolerance alike) maps every lattice tile centre onto
-// one, within 0.001.
-bool LikeShiftsAreSymmetries(const Tess& tess) {
-    for (int k = 0; k < tess.TileCount(); ++k) {
-        for (int k0 = 0; k0 < tess.TileCount(); ++k0) {
-            const Tess::TessTile& a = tess.BaseTile(k);
-            const Tess::TessTile& b = tess.BaseTile(k0);
-            if (a.type() != b.type() || a.symetryCount() != b.symetryCount() ||
-                !(std::fabs(a.rotation() - b.rotation()) < 10.0f * Tess::angleTolerance)) {
-                continue;
-            }
-            for (int m = 0; m < tess.TileCount(); ++m) {
-                Tess::Tile shifted(tess.BaseTile(m));
-                shifted.center = shifted.center + (a.center - b.center);
-                if (!((IntCoord(shifted).RealCoord() - shifted.center).Magnitude() < 0.001f)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
 RandomSource SeededSource(std::uint32_t seed) {
     return [generator = ShapeRandom(seed)](int n) mutable { return generator.Next(n); };
 }
@@ -161,7 +137,6 @@ FallGameLogic::FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink 
     patternLevelCount = p_tess->PatternLevelCount(Vec2(0.0f, 1.0f));
     patternColumnCount = p_tess->PatternLevelCount(Vec2(1.0f, 0.0f));
     horizontalStep = p_tess->CellSize().x / static_cast<float>(patternColumnCount);
-    likeShiftsAreSymmetries = LikeShiftsAreSymmetries(*p_tess);
 }
 
 FallGameLogic::FallGameLogic(const FallGameLogic& other)
@@ -182,7 +157,6 @@ FallGameLogic::FallGameLogic(const FallGameLogic& other)
       patternLevelCount(other.patternLevelCount),
       patternColumnCount(other.patternColumnCount),
       horizontalStep(other.horizontalStep),
-      likeShiftsAreSymmetries(other.likeShiftsAreSymmetries),
       rnd(other.rnd),
       log(other.log) {
     tilePosition.logic = this;
@@ -290,7 +264,7 @@ void FallGameLogic::BringInNextShape(StepOutput& output) {
 void FallGameLogic::UpdateGhost() {
     // A fall of 50000 from inside the well always ends on the floor or on blocks; should the
     // shape ever sit outside it, the ghost stays on the shape rather than vanishing.
-    ghostTile = MoveDownTrial(50000.0f) ? std::make_shared<TileGroup>(p_tess, snapCoords)
+    ghostTile = MoveDownTrial(50000.0f) ? std::make_shared<TileGroup>(p_tess, aboveCoords)
                                         : std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
 }
 

@@ -5,6 +5,7 @@
 #include "logic/LogSink.h"
 #include "logic/RuleTrace.h"
 #include "logic/ShapeRandom.h"
+#include "tess/FallSnaps.h"
 #include "tess/Tess.h"
 
 #include <array>
@@ -202,18 +203,19 @@ class FallGameLogic {
     void TraceTarget(RuleTrace& trace, std::string_view label) const;
 
     // The fall. Both kinds move the shape down in steps, snapping it at each, until it would
-    // land or the length is used up; the step snap is left in snapCoords.
+    // land or the length is used up; the last snap is left in snapCoords and, when it
+    // collided, the place one cell above it in aboveCoords (the landing, when landed).
     struct FallSteps {
         float x0 = 0.0f;   // the shape's centre x, kept through the fall
         float sum = 0.0f;  // length fallen
         bool landed = false;
-        bool snapPending = false;  // the last step's snap was skipped: snapCoords is stale
+        bool collided = false;  // the last snap collided
     };
     FallSteps FallBy(float fallLength, float stepSize, RuleTrace& trace);
     // One step of the ghost trial (fine = false) or of the frame's fall (fine = true).
     float FallStep(bool fine) const;
     // The ghost trial: coarse steps, the shape and its target put back as they were. True when
-    // the shape would come to rest, the resting place then in snapCoords.
+    // the shape would come to rest, the resting place then in aboveCoords.
     bool MoveDownTrial(float fallLength);
     // The frame's own fall: fine steps, the shape left where it fell; the landing group when
     // it landed, else null. A drop of a shape within half a cell of its rest lifts it instead.
@@ -241,26 +243,6 @@ class FallGameLogic {
     bool Collides(const Tess::IntCoord& c) const;
     // The shape snapped into snapCoords.
     void SnapToScratch(const TileGroup& shape);
-    // The fall's fast path. For each tile of the shape, a box of real positions in which every
-    // lattice tile is in the well and free: when every tile lies deeper inside its box than
-    // SnapReach() along each axis, the shape snaps onto free tiles or onto nothing, and so
-    // collides with nothing, whatever its exact snap. The fall skips such snaps; positions and
-    // the snaps it does take are unchanged. A default box is empty.
-    struct FreeBox {
-        float minX = 1.0f;
-        float maxX = 0.0f;
-        float minY = 1.0f;
-        float maxY = 0.0f;
-    };
-    // Bound on how far, along each axis, a snap puts a tile of the shape from its centre, while
-    // the shape is only translated; logic units.
-    Vec2 SnapReach(const TileGroup& shape);
-    // One box per tile of the shape into freeBoxes, over the columns its snaps can reach and
-    // the free rows they share below the shape's top. False when there is no shape or it lies
-    // beyond any cell index.
-    bool FreeBoxesAround(const TileGroup& shape, Vec2& reach);
-    // Every tile (of this game's tessellation) inside its box by more than `reach`.
-    bool SnapCannotCollide(const TileGroup& shape, Vec2 reach) const;
     bool Tracing() const { return static_cast<bool>(log); }
     void Log(const std::string& line) const;
 
@@ -277,25 +259,19 @@ class FallGameLogic {
     std::shared_ptr<const IntCoordGroupList> rowEliminationRows;  // levels, lowest first
     // Mapping indices of each level's tiles, in the level's order.
     std::shared_ptr<const std::vector<std::vector<int>>> rowIndices;
-    int patternLevelCount = 0;             // levels per cell height
-    int patternColumnCount = 0;            // distinct tile-centre x positions per cell width
-    float horizontalStep = 0.0f;           // one column: cell width / patternColumnCount
-    bool likeShiftsAreSymmetries = false;  // see SnapReach
+    int patternLevelCount = 0;    // levels per cell height
+    int patternColumnCount = 0;   // distinct tile-centre x positions per cell width
+    float horizontalStep = 0.0f;  // one column: cell width / patternColumnCount
     RandomSource rnd;
     LogSink log;
     // Scratch storage of the snaps in the fall and the first look, reused from snap to snap so
     // that a frame allocates nothing per snap. Never part of the state: copies start empty.
     std::vector<Vec2> snapDeltas;
     std::vector<Tess::IntCoord> snapCoords;
+    std::vector<Tess::IntCoord> aboveCoords;
     std::vector<float> turnTargets;
-    std::vector<FreeBox> freeBoxes;
-    // Per column of one base tile: the top and bottom rows of its free run, and what they were
-    // worked out from (see FreeBoxesAround).
-    std::vector<int> runTop;
-    std::vector<int> runBottom;
-    std::array<int, 5> runsLayout{};
-    std::vector<std::int32_t> runsBlocks;
-    std::vector<std::uint8_t> runsPresence;
+    // The fall's snaps: after the first of a fall, each from the first tile alone.
+    FallSnaps fallSnaps;
 };
 
 }  // namespace tessfall

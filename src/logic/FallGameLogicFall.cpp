@@ -13,146 +13,6 @@ using IntCoord = Tess::IntCoord;
 using IntCoordGroup = Tess::IntCoordGroup;
 using TileGroup = Tess::TileGroup;
 
-Vec2 FallGameLogic::SnapReach(const TileGroup& shape) {
-    // The snap shifts every tile by the first tile's shift, at most half a cell along each
-    // axis, and then puts it on the nearest lattice tile. The tiles cover the plane, so that
-    // one is no farther than the circumradius of a tile: from a regular n-gon's area
-    // (n / 2) r^2 sin(2 pi / n), which is the cell's area over its tile count.
-    const Vec2 cell = p_tess->CellSize();
-    const int n = p_tess->BaseTile(0).symetryCount();
-    const double area = static_cast<double>(cell.x) * cell.y / p_tess->TileCount();
-    double nearest = std::sqrt(2.0 * area / (n * std::sin(2.0 * 3.141592653589793 / n)));
-    // Tighter where every shift between like base tiles maps the lattice onto itself: the
-    // shifted shape is then the same figure set on the lattice whichever shift the snap takes
-    // (the fall only translates it), so each shifted tile lies as far from the lattice as it
-    // does under the first shift now; for a shape of lattice tiles that is about 0.
-    Tess::CoordMatcherVerticalFall::getInstance().FindPotentialDeltasInto(shape.Item(0),
-                                                                          snapDeltas);
-    if (likeShiftsAreSymmetries && !snapDeltas.empty()) {
-        double farthest = 0.0;
-        for (int i = 0; i < shape.Count(); ++i) {
-            Tess::Tile moved(shape.Item(i));
-            moved.center = moved.center + snapDeltas.front();
-            const Vec2 offset = IntCoord(moved).RealCoord() - moved.center;
-            farthest = std::max(farthest, static_cast<double>(offset.Magnitude()));
-        }
-        nearest = std::min(nearest, farthest);
-    }
-    // 2% more and 0.01 cover float rounding and the ulps the fall's translations add.
-    const auto bound = [nearest](float halfCell) {
-        return static_cast<float>(1.02 * (halfCell + nearest) + 0.01);
-    };
-    return Vec2(bound(0.5f * cell.x), bound(0.5f * cell.y));
-}
-
-bool FallGameLogic::SnapCannotCollide(const TileGroup& shape, Vec2 reach) const {
-    if (shape.Count() == 0 || freeBoxes.size() != static_cast<std::size_t>(shape.Count())) {
-        return false;
-    }
-    for (int i = 0; i < shape.Count(); ++i) {
-        const FreeBox& box = freeBoxes[static_cast<std::size_t>(i)];
-        const Tess::Tile& tile = shape.Item(i);
-        const Vec2 c = tile.center;
-        if (!(c.x - reach.x >= box.minX && c.x + reach.x <= box.maxX && c.y - reach.y >= box.minY &&
-              c.y + reach.y <= box.maxY) ||
-            tile.tess() != p_tess) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool FallGameLogic::FreeBoxesAround(const TileGroup& shape, Vec2& reach) {
-    freeBoxes.clear();
-    const PlaygroundMapping& well = playgroundMapping;
-    if (shape.Count() == 0 ||
-        !(std::fabs(shape.MinX()) < 1.0e5f && std::fabs(shape.MaxX()) < 1.0e5f &&
-          std::fabs(shape.MinY()) < 1.0e5f && std::fabs(shape.MaxY()) < 1.0e5f) ||
-        p_tess->TileCount() != well.coefX || well.maxCoordX < well.minCoordX) {
-        return false;
-    }
-    for (int i = 0; i < shape.Count(); ++i) {
-        if (shape.Item(i).tess() != p_tess) {
-            return false;
-        }
-    }
-    reach = SnapReach(shape);
-    const Vec2 cell = p_tess->CellSize();
-    const int tiles = well.coefX;
-    const auto column = [&well, tiles](int x, int k) {
-        return static_cast<std::size_t>(x - well.minCoordX) * static_cast<std::size_t>(tiles) +
-               static_cast<std::size_t>(k);
-    };
-    // The runs depend on the blocks and the well alone, so they are kept until either changes.
-    const std::array<int, 5> layout{well.minCoordX, well.maxCoordX, well.minCoordY, well.maxCoordY,
-                                    well.coef0};
-    if (!(runsLayout == layout && runsBlocks == fallenBlocks && runsPresence == well.presence)) {
-        runsLayout = layout;
-        runsBlocks = fallenBlocks;
-        runsPresence = well.presence;
-        const auto tileFree = [this, &well](int x, int y, int k) {
-            const int i = well.CoordToInt(IntCoord(p_tess, x, y, k));
-            return well.Contains(i) && fallenBlocks[static_cast<std::size_t>(i)] < 0;
-        };
-        // Per column of one base tile (cell column x, base tile k): the run of free tiles from
-        // the top down (from the first free one, the top rows being only partly in the well)
-        // to the first block or the floor.
-        const auto columns = static_cast<std::size_t>(well.maxCoordX - well.minCoordX + 1) *
-                             static_cast<std::size_t>(tiles);
-        runTop.assign(columns, well.minCoordY - 1);
-        runBottom.assign(columns, well.minCoordY);
-        for (int x = well.minCoordX; x <= well.maxCoordX; ++x) {
-            for (int k = 0; k < tiles; ++k) {
-                int y = well.maxCoordY;
-                while (y >= well.minCoordY && !tileFree(x, y, k)) {
-                    --y;
-                }
-                runTop[column(x, k)] = y;
-                while (y >= well.minCoordY && tileFree(x, y, k)) {
-                    --y;
-                }
-                runBottom[column(x, k)] = y + 1;
-            }
-        }
-    }
-    // Per tile of the shape and per base tile k: the columns of k its snaps can reach and the
-    // rows free in all of them. The base tile k centres of column x - 1 lie at (x - 1) w + b.x,
-    // those of column x + 1 at (x + 1) w + b.x (rows alike), so a centre of base tile k
-    // strictly inside the box lies in columns x0..x1 and rows y0..y1: one of the free tiles just
-    // checked. The tile's box is the part common to all base tiles' boxes. The margin keeps
-    // rounding out.
-    const float margin = 0.01f;
-    for (int i = 0; i < shape.Count(); ++i) {
-        const Vec2 c = shape.Item(i).center;
-        FreeBox box{-1.0e9f, 1.0e9f, -1.0e9f, 1.0e9f};
-        for (int k = 0; k < tiles; ++k) {
-            const Vec2 b = p_tess->BaseTile(k).center;
-            const int x0 =
-                std::max(well.minCoordX,
-                         static_cast<int>(std::floor((c.x - reach.x - b.x - margin) / cell.x)) + 1);
-            const int x1 =
-                std::min(well.maxCoordX,
-                         static_cast<int>(std::ceil((c.x + reach.x - b.x + margin) / cell.x)) - 1);
-            int y0 = well.minCoordY;
-            int y1 = well.maxCoordY;
-            for (int x = x0; x <= x1; ++x) {
-                y0 = std::max(y0, runBottom[column(x, k)]);
-                y1 = std::min(y1, runTop[column(x, k)]);
-            }
-            if (y0 > y1) {
-                box = FreeBox{};  // those columns share no free row
-                break;
-            }
-            box.minX = std::max(box.minX, static_cast<float>(x0 - 1) * cell.x + b.x + margin);
-            box.maxX = std::min(box.maxX, static_cast<float>(x1 + 1) * cell.x + b.x - margin);
-            box.minY = std::max(box.minY, static_cast<float>(y0 - 1) * cell.y + b.y + margin);
-            box.maxY = std::min(box.maxY, static_cast<float>(y1 + 1) * cell.y + b.y - margin);
-        }
-        freeBoxes.push_back(box);
-    }
-    return true;
-}
-
 float FallGameLogic::FallStep(bool fine) const {
     const float s = p_tess->CellSize().y / static_cast<float>(patternLevelCount + 1);
     return fine ? s / 10.0f : s;  // the frame's fall is ten times finer than the ghost trial
@@ -163,13 +23,14 @@ FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize,
     FallSteps fall;
     fall.x0 = shape.Center().x;
     float remaining = fallLength;
-    // The snap of each step, in scratch storage: only a landing becomes a group of its own.
+    // The snap of each step and the place one cell above it, in scratch storage: only a
+    // landing becomes a group of its own. A snap the same as the step before's meets what it
+    // met then, and its place above is the same.
     std::vector<IntCoord>& g = snapCoords;
-    g.clear();
-    // A long fall skips the snaps that provably meet nothing (see FreeBox); `g` is then out of
-    // date until the next snap taken.
-    Vec2 reach;
-    const bool skipFree = fallLength > 4.0f * stepSize && FreeBoxesAround(shape, reach);
+    std::vector<IntCoord>& above = aboveCoords;
+    bool first = true;
+    float aboveY = 0.0f;
+    bool aboveFree = false;
     do {
         float move = 0.0f;
         if (remaining > stepSize) {
@@ -183,23 +44,25 @@ FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize,
         shape.Center(Vec2(fall.x0, tilePosition.targetY));
         trace << " step:" << move << " |";
         fall.sum += move;
-        if (skipFree && SnapCannotCollide(shape, reach)) {
-            fall.snapPending = true;
-            continue;
-        }
-        fall.snapPending = false;
-        SnapToScratch(shape);
-        if (CheckCollision(g)) {
-            MoveAll(g, 0, 1);
-            // The place one cell up must be free. It is when the snap met blocks below; it is
-            // not when a target lying exactly between two lattice heights (common in Hexa2,
-            // whose columns are offset by half a cell) snapped up into blocks above, and
-            // landing there would write over them. The fall then goes on: a little lower the
-            // snap is no longer between two heights.
-            if (tilePosition.targetY < LatticeCenter(g).y && !CheckCollision(g)) {
-                fall.landed = true;  // one cell above the first colliding snap
-                break;
+        const bool unchanged = fallSnaps.Snap(shape, g) && !first;
+        first = false;
+        if (!unchanged) {
+            fall.collided = CheckCollision(g);
+            if (fall.collided) {
+                above = g;
+                MoveAll(above, 0, 1);
+                aboveY = LatticeCenter(above).y;
+                aboveFree = !CheckCollision(above);
             }
+        }
+        // The place one cell up must be free. It is when the snap met blocks below; it is not
+        // when a target lying exactly between two lattice heights (common in Hexa2, whose
+        // columns are offset by half a cell) snapped up into blocks above, and landing there
+        // would write over them. The fall then goes on: a little lower the snap is no longer
+        // between two heights.
+        if (fall.collided && tilePosition.targetY < aboveY && aboveFree) {
+            fall.landed = true;  // one cell above the first colliding snap
+            break;
         }
     } while (remaining > 0.0f);
     return fall;
@@ -224,7 +87,7 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, StepInp
     if (fall.sum < 0.5f * p_tess->CellSize().y && input.IsBigFall()) {
         LiftDropAtRest(fall, input);
     } else if (fall.landed) {
-        result = std::make_shared<IntCoordGroup>(p_tess, snapCoords);
+        result = std::make_shared<IntCoordGroup>(p_tess, aboveCoords);
     }
     trace << "new targetY:" << tilePosition.targetY;
     if (result && trace.IsOn()) {
@@ -238,10 +101,8 @@ void FallGameLogic::LiftDropAtRest(const FallSteps& fall, StepInput& input) {
     // and let the normal fall land it later. No landing in this frame, whatever the fall met.
     input.disableBigFall = true;
     TileGroup& shape = *tilePosition.shapeTile;
-    std::vector<IntCoord>& g = snapCoords;
-    if (fall.snapPending) {
-        SnapToScratch(shape);
-    }
+    // The last snap, one cell up when it collided.
+    std::vector<IntCoord>& g = fall.collided ? aboveCoords : snapCoords;
     MoveAll(g, 0, -1);
     if (CheckCollision(g)) {
         MoveAll(g, 0, 1);

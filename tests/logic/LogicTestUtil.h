@@ -29,7 +29,7 @@ struct FallGameLogicTestAccess {
         if (!g.MoveDownTrial(fall)) {
             return nullptr;
         }
-        return std::make_shared<Tess::IntCoordGroup>(g.tess(), g.snapCoords);
+        return std::make_shared<Tess::IntCoordGroup>(g.tess(), g.aboveCoords);
     }
     static std::shared_ptr<const L::RowElimination> DeleteOldShape(
         L& g, std::shared_ptr<Tess::IntCoordGroup> shape, L::StepInput& in, L::StepOutput& out) {

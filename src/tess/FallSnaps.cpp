@@ -1,0 +1,160 @@
+#include "tess/FallSnaps.h"
+
+#include "tess/Lattice.h"
+
+#include <cmath>
+
+namespace tessfall {
+
+namespace {
+
+using IntCoord = Tess::IntCoord;
+using TileGroup = Tess::TileGroup;
+
+// How far, along each axis, a tile may lie from where the group's shape puts it, in logic
+// units. Far below the quarter of the least tile distance (0.29 in the built-in tilings) that
+// decides a nearest tile, so every tile's nearest lattice tile is the shifted one.
+constexpr float kShapeTolerance = 0.001f;
+// How far the first tile may drift sideways from its x at the full snap, and how much more
+// than the tolerance the first candidate's x shift must stand below every other's, so that
+// the drift cannot change their order.
+constexpr float kSideDrift = 0.0001f;
+constexpr float kOrderMargin = Tess::positionTolerance + 0.001f;
+// Where the first tile's centre lies farther than this (in cells) from the half-way point
+// between two rows or columns of its base tile, the float arithmetic of its snap, whose
+// rounding stays below 1e-5 cells here, cannot put it in any but the nearest one.
+constexpr double kHalfWayGuard = 0.001;
+// Centres beyond this are left to the full snap, where a float's rounding stays far below
+// the tolerances above.
+constexpr float kFarOut = 512.0f;
+
+bool Within(Vec2 a, Vec2 b, float tolerance) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
+}
+
+bool Near(Vec2 p) {
+    return std::fabs(p.x) < kFarOut && std::fabs(p.y) < kFarOut;
+}
+
+}  // namespace
+
+bool FallSnaps::Snap(const TileGroup& tg, std::vector<IntCoord>& out) {
+    const int lastRow = row;
+    if (prepared && SnapFromFirstTile(tg, out)) {
+        const bool unchanged = lastFromFirstTile && row == lastRow;
+        lastFromFirstTile = true;
+        return unchanged;
+    }
+    lastFromFirstTile = false;
+    Tess::IntCoordGroup::SnapInto(tg, Tess::CoordMatcherVerticalFall::getInstance(), deltas, out);
+    prepared = Prepare(tg, out);
+    return false;
+}
+
+namespace {
+
+// The cell nearest to q (in cells) when q lies clear of the half-way points, as `cell`; false
+// when it does not.
+bool ClearCell(double q, int& cell) {
+    const double nearest = std::floor(q + 0.5);
+    if (!(std::fabs(q - nearest) <= 0.5 - kHalfWayGuard && std::fabs(nearest) < 1.0e6)) {
+        return false;
+    }
+    cell = static_cast<int>(nearest);
+    return true;
+}
+
+}  // namespace
+
+bool FallSnaps::Prepare(const TileGroup& tg, const std::vector<IntCoord>& out) {
+    const int n = tg.Count();
+    if (n == 0 || out.size() != static_cast<std::size_t>(n) || deltas.empty()) {
+        return false;
+    }
+    const Tess::Tile& firstTile = tg.Item(0);
+    tess = firstTile.tess();
+    first = firstTile.center;
+    // The first tile went with the first candidate, onto a lattice tile of its kind.
+    const Vec2 moved = first + deltas.front();
+    if (!Near(first) || !Within(out.front().RealCoord(), moved, kShapeTolerance)) {
+        return false;
+    }
+    for (std::size_t j = 1; j < deltas.size(); ++j) {
+        if (!(std::fabs(deltas[j].x) - std::fabs(deltas.front().x) >= kOrderMargin)) {
+            return false;
+        }
+    }
+    // Every tile moved by the same shift onto its lattice tile: the group is a copy of lattice
+    // tiles, and its tiles (of this tessellation) keep their properties while it falls.
+    reference = out;
+    offsets.resize(static_cast<std::size_t>(n));
+    rotations.resize(static_cast<std::size_t>(n));
+    const Vec2 shift = out.front().RealCoord() - first;
+    for (int i = 0; i < n; ++i) {
+        const Tess::Tile& tile = tg.Item(i);
+        const auto k = static_cast<std::size_t>(i);
+        if (tile.tess() != tess || out[k].tess() != tess || !Near(tile.center) ||
+            !Within(out[k].RealCoord() - tile.center, shift, kShapeTolerance)) {
+            return false;
+        }
+        offsets[k] = tile.center - first;
+        rotations[k] = tile.rotation();
+    }
+    firstBase = out.front().tile;
+    const Vec2 cell = tess->CellSize();
+    inverseX = 1.0 / static_cast<double>(cell.x);
+    inverseY = 1.0 / static_cast<double>(cell.y);
+    // The first tile's column stays that of this snap while it keeps its x.
+    const Vec2 base = tess->BaseTile(firstBase).center;
+    int column = 0;
+    if (!ClearCell((static_cast<double>(first.x) - base.x) * inverseX, column) ||
+        column != out.front().x) {
+        return false;
+    }
+    row = out.front().y;
+    return true;
+}
+
+bool FallSnaps::SnapFromFirstTile(const TileGroup& tg, std::vector<IntCoord>& out) {
+    const int n = tg.Count();
+    if (static_cast<std::size_t>(n) != reference.size()) {
+        return false;
+    }
+    const Tess::Tile& firstTile = tg.Item(0);
+    const Vec2 p0 = firstTile.center;
+    if (firstTile.tess() != tess || !Near(p0) || !(std::fabs(p0.x - first.x) <= kSideDrift)) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Tess::Tile& tile = tg.Item(i);
+        const auto k = static_cast<std::size_t>(i);
+        if (!(tile.rotation() == rotations[k]) ||
+            !Within(tile.center - p0, offsets[k], kShapeTolerance)) {
+            return false;
+        }
+    }
+    // The first tile's snap: by its first candidate (that of firstBase, the order unchanged)
+    // onto a copy of firstBase, which is then its nearest tile. Clear of the half-way points
+    // its row is the nearest one; near them it is worked out as the full snap does.
+    const Vec2 base = tess->BaseTile(firstBase).center;
+    int y = 0;
+    if (!ClearCell((static_cast<double>(p0.y) - base.y) * inverseY, y)) {
+        const Vec2 cell = tess->CellSize();
+        const Vec2 d = base - p0;
+        const Vec2 moved = p0 + Vec2(tessdetail::WrapToCell(d.x, cell.x, inverseX),
+                                     tessdetail::WrapToCell(d.y, cell.y, inverseY));
+        if (tessdetail::NearestCell((moved.x - base.x) / cell.x) != reference.front().x) {
+            return false;
+        }
+        y = tessdetail::NearestCell((moved.y - base.y) / cell.y);
+    }
+    row = y;
+    const int dy = y - reference.front().y;
+    out.clear();
+    for (const IntCoord& c : reference) {
+        out.emplace_back(tess, c.x, c.y + dy, c.tile);
+    }
+    return true;
+}
+
+}  // namespace tessfall
