@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace tessfall {
@@ -74,23 +73,22 @@ L AboveFullRows(TessTypes type, int id, int cellRows) {
     return g;
 }
 
-// Times one step from a fresh copy of `start` with `input`; the copy is neither timed nor
-// counted.
+// Times one step from the state of `start` with `input`. The game is set back to that state
+// before each step (neither timed nor counted) in its own storage, so the allocations counted
+// are those of a step in a game that has played before.
 void StepFrom(benchmark::State& state, const L& start, const L::StepInput& input) {
+    L g(start);
     long long allocations = 0;
     long long steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<L> g(start);
+        g.CopyStateFrom(start);
         L::StepInput in = input;
         state.ResumeTiming();
         const long long before = bench::AllocationCount();
-        benchmark::DoNotOptimize(g->step(in));
+        benchmark::DoNotOptimize(g.step(in));
         allocations += bench::AllocationCount() - before;
         ++steps;
-        state.PauseTiming();
-        g.reset();
-        state.ResumeTiming();
     }
     state.counters["allocs"] = steps > 0 ? static_cast<double>(allocations) / steps : 0.0;
 }
@@ -98,7 +96,7 @@ void StepFrom(benchmark::State& state, const L& start, const L::StepInput& input
 // Small falls of 0.05 from `start`, started again every 200 frames (well before the shape
 // reaches the floor).
 void FallFrom(benchmark::State& state, const L& start) {
-    std::optional<L> g(start);
+    L g(start);
     int frames = 0;
     long long allocations = 0;
     long long steps = 0;
@@ -106,12 +104,12 @@ void FallFrom(benchmark::State& state, const L& start) {
         L::StepInput in;
         in.fall = 0.05f;
         const long long before = bench::AllocationCount();
-        benchmark::DoNotOptimize(g->step(in));
+        benchmark::DoNotOptimize(g.step(in));
         allocations += bench::AllocationCount() - before;
         ++steps;
         if (++frames == 200) {
             state.PauseTiming();
-            g.emplace(start);
+            g.CopyStateFrom(start);
             frames = 0;
             state.ResumeTiming();
         }

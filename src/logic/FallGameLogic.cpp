@@ -15,37 +15,6 @@ using IntCoordGroup = Tess::IntCoordGroup;
 using IntCoordGroupList = Tess::IntCoordGroupList;
 using PlaygroundMapping = Tess::PlaygroundMapping;
 
-const Tess* SupportedTess(Tess::TessTypes type) {
-    if (type != Tess::TessTypes::Tri1 && type != Tess::TessTypes::Hexa2) {
-        throw std::invalid_argument("FallGameLogic: only Tri1 and Hexa2 are playable");
-    }
-    return Tess::GetTessType(type);
-}
-
-// The well: every lattice tile whose centre lies in the rectangle.
-PlaygroundMapping MakeWell(Tess::TessTypes type) {
-    const Tess* tess = SupportedTess(type);
-    if (type == Tess::TessTypes::Tri1) {
-        return PlaygroundMapping(tess, 0.0f, 0.0f, 17.0f, 35.0f);
-    }
-    return PlaygroundMapping(tess, 2.0f, 0.0f, 18.0f, 43.0f);
-}
-
-std::shared_ptr<IntCoordGroupList> MakeCatalogue(Tess::TessTypes type) {
-    const Tess* tess = SupportedTess(type);
-    if (type == Tess::TessTypes::Tri1) {
-        // Five-tile shapes first, so they have the lower ids.
-        auto list = std::make_shared<IntCoordGroupList>(IntCoordGroupList::NTiles(tess, 5));
-        list->AddAll(IntCoordGroupList::NTiles(tess, 4));
-        return list;
-    }
-    return std::make_shared<IntCoordGroupList>(IntCoordGroupList::NTiles(tess, 4));
-}
-
-std::shared_ptr<IntCoordGroup> Snap(const TileGroup& tg) {
-    return std::make_shared<IntCoordGroup>(tg, Tess::CoordMatcherVerticalFall::getInstance());
-}
-
 RandomSource SeededSource(std::uint32_t seed) {
     return [generator = ShapeRandom(seed)](int n) mutable { return generator.Next(n); };
 }
@@ -55,11 +24,10 @@ RandomSource SeededSource(std::uint32_t seed) {
 // ---- records ----
 
 FallGameLogic::QueueShapeItem::QueueShapeItem(FallGameLogic* gameLogic_, int shapeId_)
-    : gameLogic(gameLogic_), shapeId(shapeId_) {
-    coordGroup = gameLogic->shapeRepository->SharedItem(shapeId);
-    tileGroup = std::make_shared<TileGroup>(*coordGroup);
-    tileGroup->Center(Vec2(0.0f, 0.0f));
-}
+    : gameLogic(gameLogic_),
+      shapeId(shapeId_),
+      coordGroup(gameLogic->shapeRepository->SharedItem(shapeId)),
+      tileGroup(gameLogic->tiling->centredShapes.at(static_cast<std::size_t>(shapeId))) {}
 
 FallGameLogic::TilePosition::TilePosition(const TilePosition& position)
     : logic(position.logic), targetX(position.targetX), targetY(position.targetY) {
@@ -79,14 +47,43 @@ FallGameLogic::TilePosition& FallGameLogic::TilePosition::operator=(const TilePo
     return *this;
 }
 
+namespace {
+
+// The group to write into: `group` itself while nothing else holds it, else a new one.
+template <class Group>
+Group& Unshared(std::shared_ptr<Group>& group, const Tess* tess) {
+    if (!group || group.use_count() > 1) {
+        group = std::make_shared<Group>(tess);
+    }
+    return *group;
+}
+
+template <class Group>
+void AssignGroup(std::shared_ptr<Group>& own, const std::shared_ptr<Group>& other) {
+    if (!other) {
+        own = nullptr;
+        return;
+    }
+    Unshared(own, other->tess()).AssignFrom(*other);
+}
+
+}  // namespace
+
+void FallGameLogic::TilePosition::AssignFrom(const TilePosition& position) {
+    targetX = position.targetX;
+    targetY = position.targetY;
+    AssignGroup(shapeTile, position.shapeTile);
+    AssignGroup(shapeIntCoord, position.shapeIntCoord);
+}
+
 void FallGameLogic::TilePosition::UpdateCenter(Vec2 newCenter) {
     shapeTile->Center(newCenter);
     // The snap goes through the game's scratch storage; the group and its tiles are then built
     // from the same values, as from each other.
     const Tess* tess = shapeTile->tess();
     logic->SnapToScratch(*shapeTile);
-    shapeIntCoord = std::make_shared<IntCoordGroup>(tess, logic->snapCoords);
-    shapeTile = std::make_shared<TileGroup>(tess, logic->snapCoords);
+    Unshared(shapeIntCoord, tess).AssignFrom(tess, logic->snapCoords);
+    Unshared(shapeTile, tess).AssignFrom(tess, logic->snapCoords);
 }
 
 bool FallGameLogic::TilePosition::CheckCollision() const {
@@ -106,11 +103,18 @@ FallGameLogic::FallGameLogic(Tess::TessTypes type, std::uint32_t seed, LogSink l
     : FallGameLogic(type, SeededSource(seed), std::move(log_)) {}
 
 FallGameLogic::FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink log_)
-    : playgroundMapping(MakeWell(type)),
+    : playgroundMapping(GameTiling::Get(type).well),
       score(log_),
-      p_tess(SupportedTess(type)),
-      shapeRepository(MakeCatalogue(type)),
+      gameOverWaterMark(GameTiling::Get(type).gameOverWaterMark),
+      p_tess(GameTiling::Get(type).tess),
+      tiling(&GameTiling::Get(type)),
+      shapeRepository(tiling->shapes),
       tilePosition(this),
+      rowEliminationRows(tiling->levels),
+      rowIndices(&tiling->levelIndices),
+      patternLevelCount(tiling->patternLevelCount),
+      patternColumnCount(tiling->patternColumnCount),
+      horizontalStep(tiling->horizontalStep),
       rnd(std::move(random)),
       log(std::move(log_)) {
     if (!rnd) {
@@ -121,31 +125,19 @@ FallGameLogic::FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink 
         AppendInt(line, shapeRepository->Count());
         Log(line);
     }
-    const float cellHeight = p_tess->CellSize().y;
-    gameOverWaterMark = playgroundMapping.maxRealY - 6.0f * cellHeight - 0.0005f;
     fallenBlocks.assign(static_cast<std::size_t>(playgroundMapping.IndexCount()), -1);
     shapeIdHistory.fill(-1);
-    auto rows = std::make_shared<IntCoordGroupList>(
-        IntCoordGroupList::LevelsByDirection(playgroundMapping.AllCoords(), Vec2(0.0f, 1.0f)));
-    auto indices = std::make_shared<std::vector<std::vector<int>>>();
-    indices->reserve(static_cast<std::size_t>(rows->Count()));
-    for (int i = 0; i < rows->Count(); ++i) {
-        indices->push_back(playgroundMapping.CoordToInt(rows->Item(i)));
-    }
-    rowEliminationRows = std::move(rows);
-    rowIndices = std::move(indices);
-    patternLevelCount = p_tess->PatternLevelCount(Vec2(0.0f, 1.0f));
-    patternColumnCount = p_tess->PatternLevelCount(Vec2(1.0f, 0.0f));
-    horizontalStep = p_tess->CellSize().x / static_cast<float>(patternColumnCount);
 }
 
 FallGameLogic::FallGameLogic(const FallGameLogic& other)
     : playgroundMapping(other.playgroundMapping),
       fallenBlocks(other.fallenBlocks),
       score(other.score),
+      shapeQueue(other.shapeQueue),
       gameOverWaterMark(other.gameOverWaterMark),
       landingObserver(other.landingObserver),
       p_tess(other.p_tess),
+      tiling(other.tiling),
       shapeRepository(other.shapeRepository),
       shapeQueueSize(other.shapeQueueSize),
       tilePosition(other.tilePosition),
@@ -163,11 +155,44 @@ FallGameLogic::FallGameLogic(const FallGameLogic& other)
     if (other.ghostTile) {
         ghostTile = std::make_shared<TileGroup>(*other.ghostTile);
     }
-    // Fresh items: the entering shape's tile group is the item's own, and moving it must not
-    // move the other game's queued shape.
-    for (const auto& item : other.shapeQueue) {
-        shapeQueue.push_back(std::make_shared<QueueShapeItem>(this, item->shapeId));
+    for (QueueShapeItem& item : shapeQueue) {
+        item.gameLogic = this;
     }
+}
+
+void FallGameLogic::CopyStateFrom(const FallGameLogic& other) {
+    if (this == &other) {
+        return;
+    }
+    playgroundMapping = other.playgroundMapping;
+    fallenBlocks = other.fallenBlocks;
+    score = other.score;
+    shapeQueue = other.shapeQueue;
+    for (QueueShapeItem& item : shapeQueue) {
+        item.gameLogic = this;
+    }
+    gameOverWaterMark = other.gameOverWaterMark;
+    landingObserver = other.landingObserver;
+    p_tess = other.p_tess;
+    tiling = other.tiling;
+    shapeRepository = other.shapeRepository;
+    shapeQueueSize = other.shapeQueueSize;
+    tilePosition.AssignFrom(other.tilePosition);
+    if (other.ghostTile) {
+        Unshared(ghostTile, p_tess).AssignFrom(*other.ghostTile);
+    } else {
+        ghostTile = nullptr;
+    }
+    shapeId = other.shapeId;
+    shapeIdHistory = other.shapeIdHistory;
+    gameOver = other.gameOver;
+    rowEliminationRows = other.rowEliminationRows;
+    rowIndices = other.rowIndices;
+    patternLevelCount = other.patternLevelCount;
+    patternColumnCount = other.patternColumnCount;
+    horizontalStep = other.horizontalStep;
+    rnd = other.rnd;
+    log = other.log;
 }
 
 void FallGameLogic::SetLogSink(LogSink sink) {
@@ -233,25 +258,31 @@ void FallGameLogic::MoveFallingShape(StepInput& input, StepOutput& output) {
         tilePosition.UpdateCenterToTarget();
         return;
     }
-    const std::shared_ptr<IntCoordGroup> landing = MoveDown(input.fall, input);
-    output.rowElimination = DeleteOldShape(landing, input, output);
+    if (MoveDown(input.fall, input)) {
+        output.rowElimination = DeleteOldShape(aboveCoords, input, output);
+    }
 }
 
 void FallGameLogic::BringInNextShape(StepOutput& output) {
-    const std::shared_ptr<QueueShapeItem> item = GetShapeFromQueue();
-    shapeId = item->shapeId;
-    tilePosition.shapeIntCoord = item->coordGroup;
-    tilePosition.shapeTile = item->tileGroup;
-    TileGroup& tile = *tilePosition.shapeTile;
+    const QueueShapeItem item = GetShapeFromQueue();
+    shapeId = item.shapeId;
+    // The item's tile group goes in as the falling shape's own copy, in the groups of the shape
+    // before when nothing else holds them.
+    tilePosition.shapeTile = std::move(spareShapeTile);
+    tilePosition.shapeIntCoord = std::move(spareShapeIntCoord);
+    TileGroup& tile = Unshared(tilePosition.shapeTile, p_tess);
+    tile.AssignFrom(*item.tileGroup);
     const float cellHeight = p_tess->CellSize().y;
     // The top tile centre three cell heights below the top level, centred across the well.
     const Vec2 entry(
         (playgroundMapping.minRealX + playgroundMapping.maxRealX) * 0.5f,
         playgroundMapping.maxRealY - tile.MaxY() + tile.Center().y - 3.0f * cellHeight);
     tile.Center(entry);
-    tilePosition.shapeIntCoord = Snap(tile);
-    tilePosition.shapeTile = std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
-    const Vec2 snapped = tilePosition.shapeTile->Center();
+    const Tess* tess = tile.tess();
+    SnapToScratch(tile);
+    Unshared(tilePosition.shapeIntCoord, tess).AssignFrom(tess, snapCoords);
+    tile.AssignFrom(tess, snapCoords);
+    const Vec2 snapped = tile.Center();
     tilePosition.targetX = snapped.x + 0.001f;
     tilePosition.targetY = snapped.y;
     UpdateGhost();
@@ -264,13 +295,17 @@ void FallGameLogic::BringInNextShape(StepOutput& output) {
 void FallGameLogic::UpdateGhost() {
     // A fall of 50000 from inside the well always ends on the floor or on blocks; should the
     // shape ever sit outside it, the ghost stays on the shape rather than vanishing.
-    ghostTile = MoveDownTrial(50000.0f) ? std::make_shared<TileGroup>(p_tess, aboveCoords)
-                                        : std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
+    TileGroup& ghost = Unshared(ghostTile, p_tess);
+    if (MoveDownTrial(50000.0f)) {
+        ghost.AssignFrom(p_tess, aboveCoords);
+    } else {
+        ghost = TileGroup(*tilePosition.shapeIntCoord);
+    }
 }
 
 // ---- queue and shapes ----
 
-std::shared_ptr<FallGameLogic::QueueShapeItem> FallGameLogic::GenerateNewShape() {
+FallGameLogic::QueueShapeItem FallGameLogic::GenerateNewShape() {
     const int count = ShapeCount();
     int id = rnd(count);
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -283,14 +318,14 @@ std::shared_ptr<FallGameLogic::QueueShapeItem> FallGameLogic::GenerateNewShape()
     }
     std::copy_backward(shapeIdHistory.begin(), shapeIdHistory.end() - 1, shapeIdHistory.end());
     shapeIdHistory[0] = id;
-    return std::make_shared<QueueShapeItem>(this, id);
+    return QueueShapeItem(this, id);
 }
 
-std::shared_ptr<FallGameLogic::QueueShapeItem> FallGameLogic::GetShapeFromQueue() {
+FallGameLogic::QueueShapeItem FallGameLogic::GetShapeFromQueue() {
     while (static_cast<int>(shapeQueue.size()) <= shapeQueueSize) {
         shapeQueue.push_back(GenerateNewShape());
     }
-    std::shared_ptr<QueueShapeItem> first = shapeQueue.front();
+    QueueShapeItem first = shapeQueue.front();
     shapeQueue.erase(shapeQueue.begin());
     return first;
 }
@@ -300,8 +335,8 @@ std::shared_ptr<FallGameLogic::QueueShapeItem> FallGameLogic::GetShapeFromQueue(
 void FallGameLogic::Resurect() {
     // Both shape fields go, so that a continue called while a shape is still falling brings in
     // a new one instead of leaving a half-cleared shape behind.
-    tilePosition.shapeTile = nullptr;
-    tilePosition.shapeIntCoord = nullptr;
+    spareShapeTile = std::move(tilePosition.shapeTile);
+    spareShapeIntCoord = std::move(tilePosition.shapeIntCoord);
     gameOver = false;
     const int levelCount = rowEliminationRows->Count();
     int a = 0;

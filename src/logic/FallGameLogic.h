@@ -2,6 +2,7 @@
 
 #include "core/Vec2.h"
 #include "logic/FallGameScore.h"
+#include "logic/GameTiling.h"
 #include "logic/LogSink.h"
 #include "logic/RuleTrace.h"
 #include "logic/ShapeRandom.h"
@@ -84,20 +85,24 @@ class FallGameLogic {
         std::optional<std::vector<int>> dustPositions;
     };
 
-    // A coming shape: the catalogue's own group (never modified through the item) and a tile
-    // group made from it, centred on the origin.
+    // A coming shape: the catalogue's own group and a tile group made from it, centred on the
+    // origin. Both are shared by every game on the tiling and never change.
     struct QueueShapeItem {
         QueueShapeItem(FallGameLogic* gameLogic, int shapeId);
 
         FallGameLogic* gameLogic;
         int shapeId;
-        std::shared_ptr<IntCoordGroup> coordGroup;
-        std::shared_ptr<TileGroup> tileGroup;
+        std::shared_ptr<const IntCoordGroup> coordGroup;
+        std::shared_ptr<const TileGroup> tileGroup;
     };
 
     // The falling shape: a continuous target for its centre and the lattice position it snaps
     // to. After UpdateCenter, shapeIntCoord is the snapped form of the shape at the target and
     // shapeTile exactly its tile group; the fall moves shapeTile alone. Copies are deep.
+    //
+    // Identity: the rules change the two groups in place while nothing else holds them, and
+    // give the position new ones when something does, so a group taken from it is never
+    // changed behind its holder's back by a later step.
     struct TilePosition {
         explicit TilePosition(FallGameLogic* logic) : logic(logic) {}
         TilePosition(const TilePosition& position);
@@ -105,6 +110,8 @@ class FallGameLogic {
         TilePosition(TilePosition&&) noexcept = default;
         TilePosition& operator=(TilePosition&&) noexcept = default;
 
+        // The values of a copy of `position`, in this position's own groups.
+        void AssignFrom(const TilePosition& position);
         // Centres shapeTile on newCenter, snaps it, and rebuilds shapeTile from the snap.
         void UpdateCenter(Vec2 newCenter);
         void UpdateCenterToTarget() { UpdateCenter({targetX, targetY}); }
@@ -126,6 +133,12 @@ class FallGameLogic {
     FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink log = {});
     FallGameLogic(const FallGameLogic& other);
     FallGameLogic& operator=(const FallGameLogic&) = delete;
+
+    // Makes this game a copy of `other` as the copy constructor would (draws, sinks and
+    // observer included), in this game's own storage: once it has held a game of the same
+    // shapes, the copy allocates nothing but what copying the draws' and sinks' callables
+    // takes. For trying moves on the same game over and over.
+    void CopyStateFrom(const FallGameLogic& other);
 
     const Tess* tess() const { return p_tess; }
     int ShapeCount() const { return shapeRepository->Count(); }
@@ -157,7 +170,7 @@ class FallGameLogic {
     // One entry per mapping index: -1 empty, otherwise the id of the shape that left the block.
     std::vector<std::int32_t> fallenBlocks;
     FallGameScore score;
-    std::vector<std::shared_ptr<QueueShapeItem>> shapeQueue;  // coming shapes, next first
+    std::vector<QueueShapeItem> shapeQueue;  // coming shapes, next first
     float gameOverWaterMark = 0.0f;  // a landed block whose centre is above it ends the game
 
     // Called with the landing group of every landing, before its blocks are written; lets a
@@ -167,8 +180,8 @@ class FallGameLogic {
   private:
     friend struct FallGameLogicTestAccess;
 
-    std::shared_ptr<QueueShapeItem> GenerateNewShape();
-    std::shared_ptr<QueueShapeItem> GetShapeFromQueue();
+    QueueShapeItem GenerateNewShape();
+    QueueShapeItem GetShapeFromQueue();
 
     // The step, stage by stage: the falling shape turned, moved, its ghost found, then set at
     // the ghost or let fall (and landed); then the next shape brought in when none falls.
@@ -184,8 +197,8 @@ class FallGameLogic {
     void TurnShape(StepInput& input, StepOutput& output);
     void ListTurnTargets(const TilePosition& saved);
     struct FirstLook;
-    std::optional<TilePosition> BestTurnTarget(const TilePosition& saved, const FirstLook& look,
-                                               RuleTrace& trace);
+    // The best place into bestPosition; false when none fits.
+    bool FindBestTurnTarget(const TilePosition& saved, const FirstLook& look, RuleTrace& trace);
     bool PlaceTurned(float targetX, const TilePosition& saved, const FirstLook& look,
                      RuleTrace& trace);
     // Side moves: the request served in steps of at most maxStep, each kept, climbed or
@@ -193,7 +206,7 @@ class FallGameLogic {
     void ApplyInputSideMovement(StepInput& input, StepOutput& output);
     void TakeSideStep(StepInput& input, float maxStep);
     void MoveTargetSideways(StepInput& input, float maxStep);
-    void SettleSideStep(const TilePosition& saved, const FirstLook& look, RuleTrace& trace);
+    void SettleSideStep(TilePosition& saved, const FirstLook& look, RuleTrace& trace);
     // What both look at first, and the UP and DOWN adjustments of a free shape; `place`
     // re-places it after each one, which is undone when the shape then collides.
     FirstLook TakeFirstLook(const TilePosition& saved);
@@ -217,22 +230,27 @@ class FallGameLogic {
     // The ghost trial: coarse steps, the shape and its target put back as they were. True when
     // the shape would come to rest, the resting place then in aboveCoords.
     bool MoveDownTrial(float fallLength);
-    // The frame's own fall: fine steps, the shape left where it fell; the landing group when
-    // it landed, else null. A drop of a shape within half a cell of its rest lifts it instead.
-    std::shared_ptr<IntCoordGroup> MoveDown(float fallLength, StepInput& input);
+    // The frame's own fall: fine steps, the shape left where it fell; true when it landed, the
+    // landing group then in aboveCoords. A drop of a shape within half a cell of its rest
+    // lifts it instead.
+    bool MoveDown(float fallLength, StepInput& input);
     void LiftDropAtRest(const FallSteps& fall, StepInput& input);
 
     // The landing: blocks fixed, game over decided, full rows removed and the blocks above
     // them dropped, the landing scored.
-    std::shared_ptr<const RowElimination> DeleteOldShape(
-        const std::shared_ptr<IntCoordGroup>& collisionShape, StepInput& stepInput,
-        StepOutput& stepOutput);
-    void FixBlocks(const IntCoordGroup& landed);
+    std::shared_ptr<const RowElimination> DeleteOldShape(const std::vector<Tess::IntCoord>& landed,
+                                                         StepInput& stepInput,
+                                                         StepOutput& stepOutput);
+    void FixBlocks(const std::vector<Tess::IntCoord>& landed);
     bool IsLevelFull(int level) const;
-    // The tiles of the whole cell rows that go, upper levels first; counts them to the score.
-    std::shared_ptr<IntCoordGroup> ChooseFullRows();
-    std::shared_ptr<RowElimination> DropBlocksAbove(
-        const std::shared_ptr<IntCoordGroup>& destroyed);
+    // The tiles of the whole cell rows that go into destroyedCoords, upper levels first; counts
+    // the rows to the score.
+    void ChooseFullRows();
+    // The record of the rows in destroyedCoords, and the blocks above them dropped.
+    std::shared_ptr<RowElimination> DropBlocksAbove();
+    // One run of a column's tiles in the well (`length` tiles from index `first`, `stride`
+    // apart), compacted over its destroyed tiles.
+    void CompactRun(std::size_t first, int length, std::size_t stride, RowElimination& record);
 
     bool CheckCollision(const IntCoordGroup& shape) const;
     bool CheckCollision(IntCoordGroup& shape, int moveX, int moveY) const;
@@ -247,9 +265,8 @@ class FallGameLogic {
     void Log(const std::string& line) const;
 
     const Tess* p_tess;
-    // The catalogue and the well's levels never change after construction; copies of a game
-    // share them.
-    std::shared_ptr<IntCoordGroupList> shapeRepository;
+    const GameTiling* tiling;  // process-wide; the catalogue and levels below are its own
+    std::shared_ptr<const IntCoordGroupList> shapeRepository;
     int shapeQueueSize = 3;
     TilePosition tilePosition;
     std::shared_ptr<TileGroup> ghostTile;
@@ -258,7 +275,7 @@ class FallGameLogic {
     bool gameOver = false;
     std::shared_ptr<const IntCoordGroupList> rowEliminationRows;  // levels, lowest first
     // Mapping indices of each level's tiles, in the level's order.
-    std::shared_ptr<const std::vector<std::vector<int>>> rowIndices;
+    const std::vector<std::vector<int>>* rowIndices;
     int patternLevelCount = 0;    // levels per cell height
     int patternColumnCount = 0;   // distinct tile-centre x positions per cell width
     float horizontalStep = 0.0f;  // one column: cell width / patternColumnCount
@@ -269,9 +286,21 @@ class FallGameLogic {
     std::vector<Vec2> snapDeltas;
     std::vector<Tess::IntCoord> snapCoords;
     std::vector<Tess::IntCoord> aboveCoords;
+    std::vector<Tess::IntCoord> destroyedCoords;
+    std::vector<std::uint8_t> destroyedFlags;  // per mapping index
+    std::vector<std::uint8_t> columnsDone;     // per column's lowest mapping index
     std::vector<float> turnTargets;
     // The fall's snaps: after the first of a fall, each from the first tile alone.
     FallSnaps fallSnaps;
+    // Trial positions of the moves: the position before a turn or a side step, the best turn
+    // so far, the position before an UP or DOWN adjustment. Taking one copies values into its
+    // groups; keeping one swaps it with tilePosition.
+    TilePosition savedPosition{this};
+    TilePosition bestPosition{this};
+    TilePosition undoPosition{this};
+    // The shape's groups while no shape falls, for the next one.
+    std::shared_ptr<TileGroup> spareShapeTile;
+    std::shared_ptr<IntCoordGroup> spareShapeIntCoord;
 };
 
 }  // namespace tessfall

@@ -79,21 +79,21 @@ bool FallGameLogic::MoveDownTrial(float fallLength) {
     return fall.landed;
 }
 
-std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, StepInput& input) {
+bool FallGameLogic::MoveDown(float fallLength, StepInput& input) {
     RuleTrace trace(Tracing());
     trace << "old targetY:" << tilePosition.targetY << " | ";
     const FallSteps fall = FallBy(fallLength, FallStep(true), trace);
-    std::shared_ptr<IntCoordGroup> result;
+    bool landed = false;
     if (fall.sum < 0.5f * p_tess->CellSize().y && input.IsBigFall()) {
         LiftDropAtRest(fall, input);
-    } else if (fall.landed) {
-        result = std::make_shared<IntCoordGroup>(p_tess, aboveCoords);
+    } else {
+        landed = fall.landed;
     }
     trace << "new targetY:" << tilePosition.targetY;
-    if (result && trace.IsOn()) {
+    if (landed && trace.IsOn()) {
         Log("DROP ->>> " + trace.Text());
     }
-    return result;
+    return landed;
 }
 
 void FallGameLogic::LiftDropAtRest(const FallSteps& fall, StepInput& input) {
@@ -114,25 +114,25 @@ void FallGameLogic::LiftDropAtRest(const FallSteps& fall, StepInput& input) {
 // ---- landing and rows ----
 
 std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldShape(
-    const std::shared_ptr<IntCoordGroup>& collisionShape, StepInput& stepInput,
-    StepOutput& stepOutput) {
-    if (!collisionShape) {
-        return nullptr;
-    }
+    const std::vector<IntCoord>& landed, StepInput& stepInput, StepOutput& stepOutput) {
     if (landingObserver) {
-        landingObserver(*this, *collisionShape);
+        landingObserver(*this, IntCoordGroup(p_tess, landed));
     }
-    tilePosition.shapeTile = nullptr;
+    spareShapeTile = std::move(tilePosition.shapeTile);
     stepOutput.dustPositions.reset();
     if (stepInput.IsBigFall()) {
-        stepOutput.dustPositions = playgroundMapping.CoordToInt(*collisionShape);
+        std::vector<int>& dust = stepOutput.dustPositions.emplace();
+        dust.reserve(landed.size());
+        for (const IntCoord& c : landed) {
+            dust.push_back(playgroundMapping.CoordToInt(c));
+        }
     }
-    FixBlocks(*collisionShape);
-    tilePosition.shapeIntCoord = nullptr;
-    const std::shared_ptr<IntCoordGroup> destroyed = ChooseFullRows();
+    FixBlocks(landed);
+    spareShapeIntCoord = std::move(tilePosition.shapeIntCoord);
+    ChooseFullRows();
     std::shared_ptr<RowElimination> record;
-    if (destroyed->Count() > 0) {
-        record = DropBlocksAbove(destroyed);
+    if (!destroyedCoords.empty()) {
+        record = DropBlocksAbove();
     }
     score.OnNextTile();
     if (record) {
@@ -142,11 +142,10 @@ std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldSha
     return record;
 }
 
-void FallGameLogic::FixBlocks(const IntCoordGroup& landed) {
+void FallGameLogic::FixBlocks(const std::vector<IntCoord>& landed) {
     // Every tile is written even once the game is over: game over is decided before any row
     // goes, so a landing above the water mark ends the game even if it completes rows.
-    for (int i = 0; i < landed.Count(); ++i) {
-        const IntCoord& c = landed.Item(i);
+    for (const IntCoord& c : landed) {
         if (!playgroundMapping.Contains(c)) {
             // A landing is always one cell above a snap that met the floor or blocks, so this
             // means the rules themselves went wrong; writing would corrupt the block array.
@@ -168,12 +167,12 @@ bool FallGameLogic::IsLevelFull(int level) const {
     return true;
 }
 
-std::shared_ptr<IntCoordGroup> FallGameLogic::ChooseFullRows() {
+void FallGameLogic::ChooseFullRows() {
     // Only whole cell heights go: in each run of full levels, the lowest multiple of
     // patternLevelCount levels; full levels left over at the top of a run stay. The upper
     // levels come first.
     const int levelCount = rowEliminationRows->Count();
-    auto destroyed = std::make_shared<IntCoordGroup>(p_tess);
+    destroyedCoords.clear();
     int run = 0;
     for (int j = levelCount - 1; j >= -1; --j) {
         if (j >= 0 && IsLevelFull(j)) {
@@ -186,42 +185,82 @@ std::shared_ptr<IntCoordGroup> FallGameLogic::ChooseFullRows() {
         for (int level = j + n; level >= j + 1; --level) {
             const IntCoordGroup& row = rowEliminationRows->Item(level);
             for (int t = 0; t < row.Count(); ++t) {
-                destroyed->Add(std::make_shared<IntCoord>(row.Item(t)));
+                destroyedCoords.push_back(row.Item(t));
             }
         }
         run = 0;
     }
-    return destroyed;
 }
 
-std::shared_ptr<FallGameLogic::RowElimination> FallGameLogic::DropBlocksAbove(
-    const std::shared_ptr<IntCoordGroup>& destroyed) {
+std::shared_ptr<FallGameLogic::RowElimination> FallGameLogic::DropBlocksAbove() {
     auto record = std::make_shared<RowElimination>();
-    record->destroyedCoords = destroyed;
+    record->destroyedCoords = std::make_shared<IntCoordGroup>(p_tess, destroyedCoords);
     record->fallenBlocksBeforeDrop = fallenBlocks;
     record->fallHeight.assign(fallenBlocks.size(), 0);
-    // Each destroyed tile lets its column above it move down one cell. Upper levels first, so
-    // a column losing several tiles is shifted once per lost tile from the top down and every
-    // block ends where it belongs.
-    for (int i = 0; i < destroyed->Count(); ++i) {
-        IntCoord c = destroyed->Item(i);
-        auto f = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
-        record->fallenBlocksBeforeDrop[f] = DELETED_BLOCK_CODE;
-        bool inside = true;
-        while (inside) {
-            c.Move(0, 1);
-            const auto l = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
-            inside = playgroundMapping.Contains(c);
-            if (inside) {
-                fallenBlocks[f] = fallenBlocks[l];
-                record->fallHeight[f] += 1;
-            } else {
-                fallenBlocks[f] = -1;
+    // Each destroyed tile lets its column above it move down one cell, as far up as the column
+    // runs on in the well; the top tile of that run empties. Shifted so once per destroyed tile
+    // (upper ones first), a column ends compacted: the blocks that stay, in order, from the
+    // lowest destroyed tile up, then empty tiles; each block that was at y falls by the number
+    // of destroyed tiles at or below y in its run, the run's top tile counting none.
+    const PlaygroundMapping& well = playgroundMapping;
+    const std::size_t rowStride =
+        static_cast<std::size_t>(well.coefX) * static_cast<std::size_t>(well.coefY);
+    destroyedFlags.assign(fallenBlocks.size(), 0);
+    for (const IntCoord& d : destroyedCoords) {
+        const auto index = static_cast<std::size_t>(well.CoordToInt(d));
+        destroyedFlags[index] = 1;
+        record->fallenBlocksBeforeDrop[index] = DELETED_BLOCK_CODE;
+    }
+    columnsDone.assign(rowStride, 0);
+    for (const IntCoord& d : destroyedCoords) {
+        // Each column once, from its lowest tile.
+        const IntCoord bottom(p_tess, d.x, well.minCoordY, d.tile);
+        const auto start = static_cast<std::size_t>(well.CoordToInt(bottom));
+        if (columnsDone[start] != 0) {
+            continue;
+        }
+        columnsDone[start] = 1;
+        std::size_t run = start;
+        for (int y = well.minCoordY; y <= well.maxCoordY;) {
+            // A run of tiles of the column inside the well: y .. top.
+            if (!well.Contains(static_cast<int>(run))) {
+                ++y;
+                run += rowStride;
+                continue;
             }
-            f = l;
+            int top = y;
+            while (top + 1 <= well.maxCoordY &&
+                   well.Contains(
+                       static_cast<int>(run + static_cast<std::size_t>(top + 1 - y) * rowStride))) {
+                ++top;
+            }
+            CompactRun(run, top - y + 1, rowStride, *record);
+            run += static_cast<std::size_t>(top + 1 - y) * rowStride;
+            y = top + 1;
         }
     }
     return record;
+}
+
+void FallGameLogic::CompactRun(std::size_t first, int length, std::size_t stride,
+                               RowElimination& record) {
+    const auto at = [first, stride](int i) { return first + static_cast<std::size_t>(i) * stride; };
+    int write = 0;
+    int destroyedBelow = 0;
+    for (int i = 0; i < length; ++i) {
+        const std::size_t index = at(i);
+        if (destroyedFlags[index] == 1) {
+            ++destroyedBelow;
+        } else {
+            fallenBlocks[at(write++)] = record.fallenBlocksBeforeDrop[index];
+        }
+        if (i + 1 < length) {
+            record.fallHeight[index] = destroyedBelow;
+        }
+    }
+    for (; write < length; ++write) {
+        fallenBlocks[at(write)] = -1;
+    }
 }
 
 }  // namespace tessfall

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,11 +48,11 @@ void FallGameLogic::AdjustToRestingOrCovered(float drift, RuleTrace& trace, Plac
     // (common in Hexa2, whose columns are offset by half a cell) may re-snap to the other
     // height by float rounding, into blocks, with nothing else testing it.
     const auto replace = [this, &place](float newTargetY) {
-        const TilePosition before(tilePosition);
+        undoPosition.AssignFrom(tilePosition);
         tilePosition.targetY = newTargetY;
         place();
         if (tilePosition.CheckCollision()) {
-            tilePosition = before;
+            std::swap(tilePosition, undoPosition);
         }
     };
     if (tilePosition.CheckCollision(0, -1)) {
@@ -79,19 +78,20 @@ void FallGameLogic::ApplyInputRotation(StepInput& input, StepOutput& output) {
     if (input.rotationRequest == 0) {
         return;
     }
-    const TilePosition saved(tilePosition);
+    TilePosition& saved = savedPosition;
+    saved.AssignFrom(tilePosition);
     const FirstLook look = TakeFirstLook(saved);
     TurnShape(input, output);
     ListTurnTargets(saved);
     RuleTrace trace(Tracing());
-    std::optional<TilePosition> best = BestTurnTarget(saved, look, trace);
-    if (best) {
+    if (FindBestTurnTarget(saved, look, trace)) {
         // The target is drawn four fifths of the way to the lattice position.
-        best->targetX = (best->targetX + 4.0f * best->shapeTile->Center().x) / 5.0f;
-        tilePosition = std::move(*best);
+        TilePosition& best = bestPosition;
+        best.targetX = (best.targetX + 4.0f * best.shapeTile->Center().x) / 5.0f;
+        std::swap(tilePosition, best);
     } else {
         trace << " back";
-        tilePosition = saved;
+        std::swap(tilePosition, saved);
         output.rotationDelta = 0.0f;
     }
     if (trace.IsOn()) {
@@ -128,24 +128,25 @@ void FallGameLogic::ListTurnTargets(const TilePosition& saved) {
     }
 }
 
-std::optional<FallGameLogic::TilePosition> FallGameLogic::BestTurnTarget(const TilePosition& saved,
-                                                                         const FirstLook& look,
-                                                                         RuleTrace& trace) {
+bool FallGameLogic::FindBestTurnTarget(const TilePosition& saved, const FirstLook& look,
+                                       RuleTrace& trace) {
     const Vec2 p(tilePosition.targetX, tilePosition.targetY);
-    std::optional<TilePosition> best;
+    bool found = false;
+    TilePosition& best = bestPosition;
     for (const float c : turnTargets) {
         if (!PlaceTurned(c, saved, look, trace)) {
             continue;
         }
         // The fitting place nearest the old target; equal distances keep the earlier one.
         const Vec2 center = tilePosition.shapeTile->Center();
-        if (!best || (p - best->shapeTile->Center()).Magnitude() > (p - center).Magnitude()) {
+        if (!found || (p - best.shapeTile->Center()).Magnitude() > (p - center).Magnitude()) {
             trace << " (best) ";
-            best = tilePosition;
+            best.AssignFrom(tilePosition);
+            found = true;
             trace << " || ";
         }
     }
-    return best;
+    return found;
 }
 
 bool FallGameLogic::PlaceTurned(float c, const TilePosition& saved, const FirstLook& look,
@@ -185,7 +186,8 @@ void FallGameLogic::ApplyInputSideMovement(StepInput& input, StepOutput& /*outpu
 }
 
 void FallGameLogic::TakeSideStep(StepInput& input, float maxStep) {
-    const TilePosition saved(tilePosition);
+    TilePosition& saved = savedPosition;
+    saved.AssignFrom(tilePosition);
     const FirstLook look = TakeFirstLook(saved);
     MoveTargetSideways(input, maxStep);
     tilePosition.UpdateCenterToTarget();
@@ -217,8 +219,7 @@ void FallGameLogic::MoveTargetSideways(StepInput& input, float maxStep) {
     }
 }
 
-void FallGameLogic::SettleSideStep(const TilePosition& saved, const FirstLook& look,
-                                   RuleTrace& trace) {
+void FallGameLogic::SettleSideStep(TilePosition& saved, const FirstLook& look, RuleTrace& trace) {
     const float centerX = tilePosition.shapeTile->Center().x;
     const bool sameColumn =
         std::fabs(centerX - saved.shapeTile->Center().x) < 0.001f * horizontalStep;
@@ -231,7 +232,7 @@ void FallGameLogic::SettleSideStep(const TilePosition& saved, const FirstLook& l
         // in Hexa2, whose columns are offset by half a cell) and the re-snap went to the other
         // one, into blocks. Keeping it would land the shape on occupied cells.
         trace << "no big move back";
-        tilePosition = saved;
+        std::swap(tilePosition, saved);
         return;
     }
     if (!tilePosition.CheckCollision()) {
@@ -243,7 +244,7 @@ void FallGameLogic::SettleSideStep(const TilePosition& saved, const FirstLook& l
     // above is free; otherwise the step is refused.
     if (!(look.restingBefore && look.sinking) || tilePosition.CheckCollision(0, 1)) {
         trace << " back";
-        tilePosition = saved;
+        std::swap(tilePosition, saved);
         return;
     }
     trace << " climb " << look.drift;

@@ -22,7 +22,10 @@ struct FallGameLogicTestAccess {
     static void UpdateGhost(L& g) { g.UpdateGhost(); }
     // The frame's fall: the landing group, or null.
     static std::shared_ptr<Tess::IntCoordGroup> MoveDown(L& g, float fall, L::StepInput& input) {
-        return g.MoveDown(fall, input);
+        if (!g.MoveDown(fall, input)) {
+            return nullptr;
+        }
+        return std::make_shared<Tess::IntCoordGroup>(g.tess(), g.aboveCoords);
     }
     // The ghost trial: the resting place, or null.
     static std::shared_ptr<Tess::IntCoordGroup> MoveDownTrial(L& g, float fall) {
@@ -32,8 +35,13 @@ struct FallGameLogicTestAccess {
         return std::make_shared<Tess::IntCoordGroup>(g.tess(), g.aboveCoords);
     }
     static std::shared_ptr<const L::RowElimination> DeleteOldShape(
-        L& g, std::shared_ptr<Tess::IntCoordGroup> shape, L::StepInput& in, L::StepOutput& out) {
-        return g.DeleteOldShape(shape, in, out);
+        L& g, const std::shared_ptr<Tess::IntCoordGroup>& shape, L::StepInput& in,
+        L::StepOutput& out) {
+        std::vector<Tess::IntCoord> landed;
+        for (int i = 0; i < shape->Count(); ++i) {
+            landed.push_back(shape->Item(i));
+        }
+        return g.DeleteOldShape(landed, in, out);
     }
     static void Rotate(L& g, L::StepInput& in, L::StepOutput& out) {
         g.ApplyInputRotation(in, out);
@@ -42,7 +50,7 @@ struct FallGameLogicTestAccess {
         L::StepOutput unused;
         g.ApplyInputSideMovement(in, unused);
     }
-    static std::shared_ptr<L::QueueShapeItem> Generate(L& g) { return g.GenerateNewShape(); }
+    static L::QueueShapeItem Generate(L& g) { return g.GenerateNewShape(); }
     static bool Collides(const L& g, const Tess::IntCoordGroup& shape) {
         return g.CheckCollision(shape);
     }
