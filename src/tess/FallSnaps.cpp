@@ -56,8 +56,12 @@ namespace {
 // The cell nearest to q (in cells) when q lies clear of the half-way points, as `cell`; false
 // when it does not.
 bool ClearCell(double q, int& cell) {
-    const double nearest = std::floor(q + 0.5);
-    if (!(std::fabs(q - nearest) <= 0.5 - kHalfWayGuard && std::fabs(nearest) < 1.0e6)) {
+    if (!(std::fabs(q) < 1.0e6)) {
+        return false;
+    }
+    // Rounded half away from zero by truncation; the halves themselves are refused below.
+    const auto nearest = static_cast<double>(static_cast<long long>(q + (q < 0.0 ? -0.5 : 0.5)));
+    if (!(std::fabs(q - nearest) <= 0.5 - kHalfWayGuard)) {
         return false;
     }
     cell = static_cast<int>(nearest);
