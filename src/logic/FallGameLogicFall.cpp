@@ -23,14 +23,15 @@ FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize,
     FallSteps fall;
     fall.x0 = shape.Center().x;
     float remaining = fallLength;
-    // The snap of each step and the place one cell above it, in scratch storage: only a
-    // landing becomes a group of its own. A snap the same as the step before's meets what it
-    // met then, and its place above is the same.
-    std::vector<IntCoord>& g = snapCoords;
+    // The snap of each step and the place one cell above it. A snap the same as the step
+    // before's meets what it met then, and its place above is the same. Only a landing becomes
+    // a group of its own.
     std::vector<IntCoord>& above = aboveCoords;
+    fallSnaps.Begin();
     bool first = true;
     float aboveY = 0.0f;
     bool aboveFree = false;
+    const std::vector<IntCoord>* g = nullptr;
     do {
         float move = 0.0f;
         if (remaining > stepSize) {
@@ -44,12 +45,13 @@ FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize,
         shape.Center(Vec2(fall.x0, tilePosition.targetY));
         trace << " step:" << move << " |";
         fall.sum += move;
-        const bool unchanged = fallSnaps.Snap(shape, g) && !first;
-        first = false;
-        if (!unchanged) {
-            fall.collided = CheckCollision(g);
+        bool unchanged = false;
+        g = &fallSnaps.Snap(shape, unchanged);
+        if (first || !unchanged) {
+            first = false;
+            fall.collided = CheckCollision(*g);
             if (fall.collided) {
-                above = g;
+                above = *g;
                 MoveAll(above, 0, 1);
                 aboveY = LatticeCenter(above).y;
                 aboveFree = !CheckCollision(above);
@@ -65,6 +67,7 @@ FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize,
             break;
         }
     } while (remaining > 0.0f);
+    snapCoords = *g;
     return fall;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tess/Lattice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessfall {
@@ -24,9 +25,12 @@ constexpr float kOrderMargin = Tess::positionTolerance + 0.001f;
 // between two rows or columns of its base tile, the float arithmetic of its snap, whose
 // rounding stays below 1e-5 cells here, cannot put it in any but the nearest one.
 constexpr double kHalfWayGuard = 0.001;
-// Centres beyond this are left to the full snap, where a float's rounding stays far below
-// the tolerances above.
-constexpr float kFarOut = 512.0f;
+// Centres beyond this are left to the full snap: below it a float's rounding (half an ulp,
+// at most 2^-18 units) stays far below the tolerances above.
+constexpr float kFarOut = 64.0f;
+// Moves of the group as a whole between two checks of its shape: each moves a tile against
+// the others by at most two roundings, 2^-18 units, so 256 of them by at most 0.001.
+constexpr int kMovesBetweenChecks = 256;
 
 bool Within(Vec2 a, Vec2 b, float tolerance) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
@@ -37,19 +41,6 @@ bool Near(Vec2 p) {
 }
 
 }  // namespace
-
-bool FallSnaps::Snap(const TileGroup& tg, std::vector<IntCoord>& out) {
-    const int lastRow = row;
-    if (prepared && SnapFromFirstTile(tg, out)) {
-        const bool unchanged = lastFromFirstTile && row == lastRow;
-        lastFromFirstTile = true;
-        return unchanged;
-    }
-    lastFromFirstTile = false;
-    Tess::IntCoordGroup::SnapInto(tg, Tess::CoordMatcherVerticalFall::getInstance(), deltas, out);
-    prepared = Prepare(tg, out);
-    return false;
-}
 
 namespace {
 
@@ -70,7 +61,32 @@ bool ClearCell(double q, int& cell) {
 
 }  // namespace
 
-bool FallSnaps::Prepare(const TileGroup& tg, const std::vector<IntCoord>& out) {
+const std::vector<IntCoord>& FallSnaps::Snap(const TileGroup& tg, bool& unchanged) {
+    unchanged = false;
+    int y = 0;
+    if (prepared && KeepsItsShape(tg) && FirstTileRow(tg.Item(0).center, y)) {
+        if (y != row) {
+            row = y;
+            const int dy = y - reference.front().y;
+            result.clear();
+            for (const IntCoord& c : reference) {
+                result.emplace_back(tess, c.x, c.y + dy, c.tile);
+            }
+        } else {
+            unchanged = true;
+        }
+        return result;
+    }
+    Tess::IntCoordGroup::SnapInto(tg, Tess::CoordMatcherVerticalFall::getInstance(), deltas,
+                                  result);
+    prepared = Prepare(tg);
+    shapeChecked = prepared;
+    movesSinceCheck = 0;
+    return result;
+}
+
+bool FallSnaps::Prepare(const TileGroup& tg) {
+    const std::vector<IntCoord>& out = result;
     const int n = tg.Count();
     if (n == 0 || out.size() != static_cast<std::size_t>(n) || deltas.empty()) {
         return false;
@@ -93,6 +109,7 @@ bool FallSnaps::Prepare(const TileGroup& tg, const std::vector<IntCoord>& out) {
     reference = out;
     offsets.resize(static_cast<std::size_t>(n));
     rotations.resize(static_cast<std::size_t>(n));
+    extent = Vec2(0.0f, 0.0f);
     const Vec2 shift = out.front().RealCoord() - first;
     for (int i = 0; i < n; ++i) {
         const Tess::Tile& tile = tg.Item(i);
@@ -103,6 +120,8 @@ bool FallSnaps::Prepare(const TileGroup& tg, const std::vector<IntCoord>& out) {
         }
         offsets[k] = tile.center - first;
         rotations[k] = tile.rotation();
+        extent = Vec2(std::max(extent.x, std::fabs(offsets[k].x)),
+                      std::max(extent.y, std::fabs(offsets[k].y)));
     }
     firstBase = out.front().tile;
     const Vec2 cell = tess->CellSize();
@@ -116,48 +135,67 @@ bool FallSnaps::Prepare(const TileGroup& tg, const std::vector<IntCoord>& out) {
         return false;
     }
     row = out.front().y;
+    bandLow = 1.0;
+    bandHigh = 0.0;
     return true;
 }
 
-bool FallSnaps::SnapFromFirstTile(const TileGroup& tg, std::vector<IntCoord>& out) {
+bool FallSnaps::KeepsItsShape(const TileGroup& tg) {
     const int n = tg.Count();
     if (static_cast<std::size_t>(n) != reference.size()) {
         return false;
     }
     const Tess::Tile& firstTile = tg.Item(0);
     const Vec2 p0 = firstTile.center;
-    if (firstTile.tess() != tess || !Near(p0) || !(std::fabs(p0.x - first.x) <= kSideDrift)) {
+    if (firstTile.tess() != tess || !(std::fabs(p0.x - first.x) <= kSideDrift)) {
         return false;
+    }
+    if (shapeChecked && movesSinceCheck < kMovesBetweenChecks) {
+        // Moved as a whole since the last check: near enough, its tiles still are where its
+        // shape puts them.
+        ++movesSinceCheck;
+        return std::fabs(p0.x) + extent.x < kFarOut && std::fabs(p0.y) + extent.y < kFarOut;
     }
     for (int i = 0; i < n; ++i) {
         const Tess::Tile& tile = tg.Item(i);
         const auto k = static_cast<std::size_t>(i);
-        if (!(tile.rotation() == rotations[k]) ||
+        if (!(tile.rotation() == rotations[k]) || !Near(tile.center) ||
             !Within(tile.center - p0, offsets[k], kShapeTolerance)) {
             return false;
         }
     }
-    // The first tile's snap: by its first candidate (that of firstBase, the order unchanged)
-    // onto a copy of firstBase, which is then its nearest tile. Clear of the half-way points
-    // its row is the nearest one; near them it is worked out as the full snap does.
+    shapeChecked = true;
+    movesSinceCheck = 0;
+    return true;
+}
+
+bool FallSnaps::FirstTileRow(Vec2 p0, int& y) {
+    // By its first candidate (that of firstBase, the order unchanged) the first tile goes onto
+    // a copy of firstBase, which is then its nearest tile. Clear of the half-way points its row
+    // is the nearest one; near them it is worked out as the full snap does.
+    const auto py = static_cast<double>(p0.y);
+    if (bandLow <= py && py <= bandHigh) {
+        y = row;
+        return true;
+    }
     const Vec2 base = tess->BaseTile(firstBase).center;
-    int y = 0;
-    if (!ClearCell((static_cast<double>(p0.y) - base.y) * inverseY, y)) {
-        const Vec2 cell = tess->CellSize();
-        const Vec2 d = base - p0;
-        const Vec2 moved = p0 + Vec2(tessdetail::WrapToCell(d.x, cell.x, inverseX),
-                                     tessdetail::WrapToCell(d.y, cell.y, inverseY));
-        if (tessdetail::NearestCell((moved.x - base.x) / cell.x) != reference.front().x) {
-            return false;
-        }
-        y = tessdetail::NearestCell((moved.y - base.y) / cell.y);
+    const Vec2 cell = tess->CellSize();
+    if (ClearCell((py - base.y) * inverseY, y)) {
+        // Heights whose row is as clearly y, twice as far from the half-way points: there the
+        // row is y without working it out again.
+        bandLow = base.y + (y - 0.5 + 2.0 * kHalfWayGuard) * static_cast<double>(cell.y);
+        bandHigh = base.y + (y + 0.5 - 2.0 * kHalfWayGuard) * static_cast<double>(cell.y);
+        return true;
     }
-    row = y;
-    const int dy = y - reference.front().y;
-    out.clear();
-    for (const IntCoord& c : reference) {
-        out.emplace_back(tess, c.x, c.y + dy, c.tile);
+    bandLow = 1.0;
+    bandHigh = 0.0;
+    const Vec2 d = base - p0;
+    const Vec2 moved = p0 + Vec2(tessdetail::WrapToCell(d.x, cell.x, inverseX),
+                                 tessdetail::WrapToCell(d.y, cell.y, inverseY));
+    if (tessdetail::NearestCell((moved.x - base.x) / cell.x) != reference.front().x) {
+        return false;
     }
+    y = tessdetail::NearestCell((moved.y - base.y) / cell.y);
     return true;
 }
 

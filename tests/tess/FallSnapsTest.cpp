@@ -24,7 +24,8 @@ std::vector<IntCoord> FullSnap(const Tess::TileGroup& tg) {
 }
 
 // Compares FallSnaps with the full snap after every move of `tg`; counts the snaps that
-// FallSnaps reported as unchanged, checking each of those too.
+// FallSnaps reported as unchanged, checking each of those too. A move other than a
+// translation of the whole group starts a new fall.
 struct Follower {
     FallSnaps snaps;
     std::vector<IntCoord> out;
@@ -32,8 +33,12 @@ struct Follower {
     int steps = 0;
     int unchanged = 0;
 
-    void Check(const Tess::TileGroup& tg) {
-        const bool same = snaps.Snap(tg, out);
+    void Check(const Tess::TileGroup& tg, bool translatedOnly = true) {
+        if (!translatedOnly) {
+            snaps.Begin();
+        }
+        bool same = false;
+        out = snaps.Snap(tg, same);
         ASSERT_EQ(out, FullSnap(tg)) << "step " << steps << " at (" << tg.Item(0).center.x << ", "
                                      << tg.Item(0).center.y << ")";
         if (same) {
@@ -59,6 +64,7 @@ TEST(FallSnaps, AShapeFallingThroughTheWellSnapsAsTheFullSnapAtEveryStep) {
         for (int id = 0; id < 4; ++id) {
             Tess::TileGroup tg = Shape(type, n, id, Vec2(8.7f, 36.0f));
             Follower f;
+            f.snaps.Begin();
             const float x0 = tg.Center().x;
             float y = tg.Center().y;
             // The fine steps of the frame's fall, from the top to below the floor.
@@ -81,6 +87,7 @@ TEST(FallSnaps, FirstTilesWithinUlpsOfTheHalfWayPointBetweenRowsSnapAsTheFullSna
         Tess::TileGroup tg = Shape(type, 4, 2, Vec2(9.75f, 20.0f));
         const float base = tess->BaseTile(Tess::IntCoord(tg.Item(0)).tile).center.y;
         Follower f;
+        f.snaps.Begin();
         for (int row = 16; row >= -1; --row) {
             float y = base + (static_cast<float>(row) + 0.5f) * h;
             for (int u = 0; u < 24; ++u) {
@@ -108,7 +115,8 @@ TEST(FallSnaps, AGroupThatTurnsMovesSidewaysOrLosesItsShapeStillSnapsAsTheFullSn
         // shortcut is in use.
         for (int k = 0; k < 400; ++k) {
             Tess::Tile& one = tg.Item(anyTile(rng));
-            switch (k % 4 == 3 ? k / 4 % 4 : 4 + k % 4) {
+            const int change = k % 4 == 3 ? k / 4 % 4 : 4 + k % 4;
+            switch (change) {
                 case 0:  // the group turned by one symmetry step
                     tg.RotateAround(tg.Center(), 1.0471976f);
                     break;
@@ -131,7 +139,7 @@ TEST(FallSnaps, AGroupThatTurnsMovesSidewaysOrLosesItsShapeStillSnapsAsTheFullSn
                 default:
                     tg.Translate(Vec2(0.0f, -0.07f));
             }
-            f.Check(tg);
+            f.Check(tg, change == 1 || change > 4);
         }
     }
 }
@@ -141,6 +149,7 @@ TEST(FallSnaps, AGroupThatFitsNowhereSnapsToNothing) {
     Tess::TileGroup tg(tess);
     tg.Add(std::make_shared<Tess::Tile>(tess, Vec2(3.0f, 4.0f), 3, 0, 1.0f, 0.5f));
     Follower f;
+    f.snaps.Begin();
     for (int k = 0; k < 3; ++k) {
         tg.Translate(Vec2(0.0f, -0.1f));
         f.Check(tg);
