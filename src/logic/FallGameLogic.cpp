@@ -141,6 +141,7 @@ FallGameLogic::FallGameLogic(const FallGameLogic& other)
       shapeRepository(other.shapeRepository),
       shapeQueueSize(other.shapeQueueSize),
       tilePosition(other.tilePosition),
+      ghostCoords(other.ghostCoords),
       shapeId(other.shapeId),
       shapeIdHistory(other.shapeIdHistory),
       gameOver(other.gameOver),
@@ -183,6 +184,7 @@ void FallGameLogic::CopyStateFrom(const FallGameLogic& other) {
     } else {
         ghostTile = nullptr;
     }
+    ghostCoords = other.ghostCoords;
     shapeId = other.shapeId;
     shapeIdHistory = other.shapeIdHistory;
     gameOver = other.gameOver;
@@ -295,12 +297,16 @@ void FallGameLogic::BringInNextShape(StepOutput& output) {
 void FallGameLogic::UpdateGhost() {
     // A fall of 50000 from inside the well always ends on the floor or on blocks; should the
     // shape ever sit outside it, the ghost stays on the shape rather than vanishing.
-    TileGroup& ghost = Unshared(ghostTile, p_tess);
     if (MoveDownTrial(50000.0f)) {
-        ghost.AssignFrom(p_tess, aboveCoords);
+        ghostCoords = aboveCoords;
     } else {
-        ghost = TileGroup(*tilePosition.shapeIntCoord);
+        const IntCoordGroup& shape = *tilePosition.shapeIntCoord;
+        ghostCoords.clear();
+        for (int i = 0; i < shape.Count(); ++i) {
+            ghostCoords.push_back(shape.Item(i));
+        }
     }
+    Unshared(ghostTile, p_tess).AssignFrom(p_tess, ghostCoords);
 }
 
 // ---- queue and shapes ----

@@ -158,6 +158,9 @@ class FallGameLogic {
     // Read-only views of the rest of the state, for tools and tests.
     const TilePosition& GetTilePosition() const { return tilePosition; }
     const std::shared_ptr<TileGroup>& GetGhostTile() const { return ghostTile; }
+    // The lattice coordinates of the ghost's tiles, in their order: what snapping the ghost
+    // tile group gives, without snapping it.
+    const std::vector<Tess::IntCoord>& GetGhostCoords() const { return ghostCoords; }
     int GetShapeId() const { return shapeId; }
     bool IsGameOver() const { return gameOver; }
     const IntCoordGroupList& GetShapeRepository() const { return *shapeRepository; }
@@ -270,6 +273,7 @@ class FallGameLogic {
     int shapeQueueSize = 3;
     TilePosition tilePosition;
     std::shared_ptr<TileGroup> ghostTile;
+    std::vector<Tess::IntCoord> ghostCoords;  // the lattice tiles ghostTile is made of
     int shapeId = 0;
     std::array<int, 10> shapeIdHistory{};  // newest first; -1 = none yet
     bool gameOver = false;

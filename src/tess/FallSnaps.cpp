@@ -62,6 +62,21 @@ bool ClearCell(double q, int& cell) {
 }  // namespace
 
 const std::vector<IntCoord>& FallSnaps::Snap(const TileGroup& tg, bool& unchanged) {
+    // The common case first: the group moved as a whole, its first tile still in the height
+    // band of the last snap's row.
+    if (prepared && shapeChecked && movesSinceCheck < kMovesBetweenChecks &&
+        static_cast<std::size_t>(tg.Count()) == reference.size()) {
+        const Tess::Tile& firstTile = tg.Item(0);
+        const Vec2 p0 = firstTile.center;
+        const auto py = static_cast<double>(p0.y);
+        if (firstTile.tess() == tess && std::fabs(p0.x - first.x) <= kSideDrift &&
+            std::fabs(p0.x) + extent.x < kFarOut && std::fabs(p0.y) + extent.y < kFarOut &&
+            bandLow <= py && py <= bandHigh) {
+            ++movesSinceCheck;
+            unchanged = true;
+            return result;
+        }
+    }
     unchanged = false;
     int y = 0;
     if (prepared && KeepsItsShape(tg) && FirstTileRow(tg.Item(0).center, y)) {
