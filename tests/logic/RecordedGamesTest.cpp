@@ -255,6 +255,24 @@ TEST(RecordedGameDigests, BelongToTheRecordingsThatAreThere) {
     EXPECT_EQ(stored, files);
 }
 
+// Tools read the ghost's lattice tiles instead of snapping its tile group: in every frame of a
+// long game they are what the snap gives.
+TEST(RecordedGameDigests, TheGhostsCoordinatesAreTheSnapOfItsTilesInEveryFrame) {
+    RecordedGame recorded("hexa2_greedy_seed3.json");
+    const L& g = recorded.game;
+    for (std::size_t i = 0; i < recorded.FrameCount(); ++i) {
+        L::StepInput input = recorded.Input(i);
+        recorded.Step(i, input);
+        if (!g.GetGhostTile() || !g.GetTilePosition().shapeTile) {
+            continue;
+        }
+        const Tess::IntCoordGroup snapped(*g.GetGhostTile(),
+                                          Tess::CoordMatcherVerticalFall::getInstance());
+        ASSERT_EQ(Triples(snapped), Triples(Tess::IntCoordGroup(g.tess(), g.GetGhostCoords())))
+            << "frame " << i;
+    }
+}
+
 // The digest sees a change of one bit in one frame.
 TEST(RecordedGameDigests, TellFramesThatDifferByOneUlp) {
     RecordedGame recorded("tri1_fuzz_game.json");
