@@ -32,8 +32,28 @@ void PlacementCost::Start(const std::vector<std::int32_t>& blocks) {
             levelBlocks[level] += board[static_cast<std::size_t>(index)] >= 0 ? 1 : 0;
         }
     }
-    // The empty tiles joined to the top level by empty tiles.
-    reached.assign(tiles, 0);
+    FindReached();
+    FindClearAbove();
+    stamp = 0;
+    visitStamp = 0;
+    columnHoles.assign(columns, 0);
+    columnTop.assign(columns, 0);
+    baseHoles = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        CountColumn(well.Columns()[c], false, columnHoles[c], columnTop[c]);
+        baseHoles += columnHoles[c];
+    }
+    pieceMark.assign(tiles, 0);
+    cutMark.assign(tiles, 0);
+    openMark.assign(tiles, 0);
+    visitMark.assign(tiles, 0);
+    changedColumn.assign(columns, 0);
+    candidateTop.assign(columns, 0);
+    levelPiece.assign(levels, 0);
+}
+
+void PlacementCost::FindReached() {
+    reached.assign(board.size(), 0);
     pending.clear();
     for (const int index : well.Levels().back()) {
         if (board[static_cast<std::size_t>(index)] < 0) {
@@ -52,23 +72,6 @@ void PlacementCost::Start(const std::vector<std::int32_t>& blocks) {
             }
         }
     }
-    FindClearAbove();
-    stamp = 0;
-    visitStamp = 0;
-    columnHoles.assign(columns, 0);
-    columnTop.assign(columns, 0);
-    baseHoles = 0;
-    for (std::size_t c = 0; c < columns; ++c) {
-        CountColumn(well.Columns()[c], false, columnHoles[c], columnTop[c]);
-        baseHoles += columnHoles[c];
-    }
-    pieceMark.assign(tiles, 0);
-    cutMark.assign(tiles, 0);
-    openMark.assign(tiles, 0);
-    visitMark.assign(tiles, 0);
-    changedColumn.assign(columns, 0);
-    candidateTop.assign(columns, 0);
-    levelPiece.assign(levels, 0);
 }
 
 void PlacementCost::FindClearAbove() {

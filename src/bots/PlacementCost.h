@@ -38,8 +38,9 @@ class PlacementCost {
         int top = 0;
     };
 
-    // Per tile of the board alone, whether it reaches the top by empty tiles none lower than
-    // itself; such a tile above the piece reaches it past the piece too.
+    // Per tile of the board alone, whether empty tiles join it to the top level; and whether
+    // they do none lower than itself: such a tile above the piece reaches the top past it too.
+    void FindReached();
     void FindClearAbove();
     bool PlacePiece(const std::vector<Tess::IntCoord>& landing,
                     const Tess::PlaygroundMapping& mapping);

@@ -228,6 +228,16 @@ class FallGameLogic {
         bool collided = false;  // the last snap collided
     };
     FallSteps FallBy(float fallLength, float stepSize, RuleTrace& trace);
+    // What a step's snap meets: blocks or the well's edge, and if so the place one cell above
+    // it (in aboveCoords), its centre height and whether it is free. A snap the same as the
+    // step before's meets the same.
+    struct Meeting {
+        bool known = false;
+        bool collides = false;
+        float aboveY = 0.0f;
+        bool aboveFree = false;
+    };
+    Meeting Meet(const std::vector<Tess::IntCoord>& snap);
     // One step of the ghost trial (fine = false) or of the frame's fall (fine = true).
     float FallStep(bool fine) const;
     // The ghost trial: coarse steps, the shape and its target put back as they were. True when
@@ -251,8 +261,10 @@ class FallGameLogic {
     void ChooseFullRows();
     // The record of the rows in destroyedCoords, and the blocks above them dropped.
     std::shared_ptr<RowElimination> DropBlocksAbove();
-    // One run of a column's tiles in the well (`length` tiles from index `first`, `stride`
-    // apart), compacted over its destroyed tiles.
+    // The column whose lowest tile has mapping index `bottom` (tiles `stride` apart), compacted
+    // run by run of its tiles in the well; one run (`length` tiles from index `first`),
+    // compacted over its destroyed tiles.
+    void CompactColumn(std::size_t bottom, std::size_t stride, RowElimination& record);
     void CompactRun(std::size_t first, int length, std::size_t stride, RowElimination& record);
 
     bool CheckCollision(const IntCoordGroup& shape) const;

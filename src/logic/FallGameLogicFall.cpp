@@ -23,16 +23,11 @@ FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize,
     FallSteps fall;
     fall.x0 = shape.Center().x;
     float remaining = fallLength;
-    // The snap of each step and the place one cell above it. A snap the same as the step
-    // before's meets what it met then, and its place above is the same. Only a landing becomes
-    // a group of its own.
-    std::vector<IntCoord>& above = aboveCoords;
     fallSnaps.Begin();
-    bool first = true;
-    float aboveY = 0.0f;
-    bool aboveFree = false;
+    Meeting meeting;
     const std::vector<IntCoord>* g = nullptr;
     do {
+        // At most one step of the length left.
         float move = 0.0f;
         if (remaining > stepSize) {
             move = stepSize;
@@ -47,28 +42,35 @@ FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize,
         fall.sum += move;
         bool unchanged = false;
         g = &fallSnaps.Snap(shape, unchanged);
-        if (first || !unchanged) {
-            first = false;
-            fall.collided = CheckCollision(*g);
-            if (fall.collided) {
-                above = *g;
-                MoveAll(above, 0, 1);
-                aboveY = LatticeCenter(above).y;
-                aboveFree = !CheckCollision(above);
-            }
+        if (!meeting.known || !unchanged) {
+            meeting = Meet(*g);
         }
+        fall.collided = meeting.collides;
         // The place one cell up must be free. It is when the snap met blocks below; it is not
         // when a target lying exactly between two lattice heights (common in Hexa2, whose
         // columns are offset by half a cell) snapped up into blocks above, and landing there
         // would write over them. The fall then goes on: a little lower the snap is no longer
         // between two heights.
-        if (fall.collided && tilePosition.targetY < aboveY && aboveFree) {
+        if (meeting.collides && tilePosition.targetY < meeting.aboveY && meeting.aboveFree) {
             fall.landed = true;  // one cell above the first colliding snap
             break;
         }
     } while (remaining > 0.0f);
     snapCoords = *g;
     return fall;
+}
+
+FallGameLogic::Meeting FallGameLogic::Meet(const std::vector<IntCoord>& snap) {
+    Meeting meeting;
+    meeting.known = true;
+    meeting.collides = CheckCollision(snap);
+    if (meeting.collides) {
+        aboveCoords = snap;
+        MoveAll(aboveCoords, 0, 1);
+        meeting.aboveY = LatticeCenter(aboveCoords).y;
+        meeting.aboveFree = !CheckCollision(aboveCoords);
+    }
+    return meeting;
 }
 
 bool FallGameLogic::MoveDownTrial(float fallLength) {
@@ -217,32 +219,35 @@ std::shared_ptr<FallGameLogic::RowElimination> FallGameLogic::DropBlocksAbove() 
     columnsDone.assign(rowStride, 0);
     for (const IntCoord& d : destroyedCoords) {
         // Each column once, from its lowest tile.
-        const IntCoord bottom(p_tess, d.x, well.minCoordY, d.tile);
-        const auto start = static_cast<std::size_t>(well.CoordToInt(bottom));
-        if (columnsDone[start] != 0) {
-            continue;
-        }
-        columnsDone[start] = 1;
-        std::size_t run = start;
-        for (int y = well.minCoordY; y <= well.maxCoordY;) {
-            // A run of tiles of the column inside the well: y .. top.
-            if (!well.Contains(static_cast<int>(run))) {
-                ++y;
-                run += rowStride;
-                continue;
-            }
-            int top = y;
-            while (top + 1 <= well.maxCoordY &&
-                   well.Contains(
-                       static_cast<int>(run + static_cast<std::size_t>(top + 1 - y) * rowStride))) {
-                ++top;
-            }
-            CompactRun(run, top - y + 1, rowStride, *record);
-            run += static_cast<std::size_t>(top + 1 - y) * rowStride;
-            y = top + 1;
+        const auto bottom = static_cast<std::size_t>(
+            well.CoordToInt(IntCoord(p_tess, d.x, well.minCoordY, d.tile)));
+        if (columnsDone[bottom] == 0) {
+            columnsDone[bottom] = 1;
+            CompactColumn(bottom, rowStride, *record);
         }
     }
     return record;
+}
+
+void FallGameLogic::CompactColumn(std::size_t bottom, std::size_t stride, RowElimination& record) {
+    const PlaygroundMapping& well = playgroundMapping;
+    const auto inWell = [&well, bottom, stride](int y) {
+        const auto row = static_cast<std::size_t>(y - well.minCoordY);
+        return well.Contains(static_cast<int>(bottom + row * stride));
+    };
+    for (int y = well.minCoordY; y <= well.maxCoordY; ++y) {
+        if (!inWell(y)) {
+            continue;
+        }
+        // A run of the column's tiles inside the well: y .. top.
+        int top = y;
+        while (top + 1 <= well.maxCoordY && inWell(top + 1)) {
+            ++top;
+        }
+        const auto first = bottom + static_cast<std::size_t>(y - well.minCoordY) * stride;
+        CompactRun(first, top - y + 1, stride, record);
+        y = top;
+    }
 }
 
 void FallGameLogic::CompactRun(std::size_t first, int length, std::size_t stride,

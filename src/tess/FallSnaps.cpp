@@ -119,24 +119,8 @@ bool FallSnaps::Prepare(const TileGroup& tg) {
             return false;
         }
     }
-    // Every tile moved by the same shift onto its lattice tile: the group is a copy of lattice
-    // tiles, and its tiles (of this tessellation) keep their properties while it falls.
-    reference = out;
-    offsets.resize(static_cast<std::size_t>(n));
-    rotations.resize(static_cast<std::size_t>(n));
-    extent = Vec2(0.0f, 0.0f);
-    const Vec2 shift = out.front().RealCoord() - first;
-    for (int i = 0; i < n; ++i) {
-        const Tess::Tile& tile = tg.Item(i);
-        const auto k = static_cast<std::size_t>(i);
-        if (tile.tess() != tess || out[k].tess() != tess || !Near(tile.center) ||
-            !Within(out[k].RealCoord() - tile.center, shift, kShapeTolerance)) {
-            return false;
-        }
-        offsets[k] = tile.center - first;
-        rotations[k] = tile.rotation();
-        extent = Vec2(std::max(extent.x, std::fabs(offsets[k].x)),
-                      std::max(extent.y, std::fabs(offsets[k].y)));
+    if (!IsLatticeCopy(tg)) {
+        return false;
     }
     firstBase = out.front().tile;
     const Vec2 cell = tess->CellSize();
@@ -152,6 +136,30 @@ bool FallSnaps::Prepare(const TileGroup& tg) {
     row = out.front().y;
     bandLow = 1.0;
     bandHigh = 0.0;
+    return true;
+}
+
+bool FallSnaps::IsLatticeCopy(const TileGroup& tg) {
+    // Every tile moved by the same shift onto its lattice tile: the group is a copy of lattice
+    // tiles, and its tiles (of this tessellation) keep their properties while it falls.
+    const std::vector<IntCoord>& out = result;
+    const auto n = out.size();
+    reference = out;
+    offsets.resize(n);
+    rotations.resize(n);
+    extent = Vec2(0.0f, 0.0f);
+    const Vec2 shift = out.front().RealCoord() - first;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Tess::Tile& tile = tg.Item(static_cast<int>(k));
+        if (tile.tess() != tess || out[k].tess() != tess || !Near(tile.center) ||
+            !Within(out[k].RealCoord() - tile.center, shift, kShapeTolerance)) {
+            return false;
+        }
+        offsets[k] = tile.center - first;
+        rotations[k] = tile.rotation();
+        extent = Vec2(std::max(extent.x, std::fabs(offsets[k].x)),
+                      std::max(extent.y, std::fabs(offsets[k].y)));
+    }
     return true;
 }
 

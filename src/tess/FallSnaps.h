@@ -36,6 +36,9 @@ class FallSnaps {
     // After a full snap into `result`: whether later snaps may be worked out from the first
     // tile.
     bool Prepare(const Tess::TileGroup& tg);
+    // Whether the group is a copy of `result`'s lattice tiles; keeps its shape as the
+    // reference when it is.
+    bool IsLatticeCopy(const Tess::TileGroup& tg);
     // Whether the group keeps the shape it had at the full snap: every tile checked, or only
     // the bound on the rounding since the last check.
     bool KeepsItsShape(const Tess::TileGroup& tg);
