@@ -131,34 +131,11 @@ FallGameLogic::FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink 
 
 FallGameLogic::FallGameLogic(const FallGameLogic& other)
     : playgroundMapping(other.playgroundMapping),
-      fallenBlocks(other.fallenBlocks),
-      score(other.score),
-      shapeQueue(other.shapeQueue),
-      gameOverWaterMark(other.gameOverWaterMark),
-      landingObserver(other.landingObserver),
       p_tess(other.p_tess),
       tiling(other.tiling),
-      shapeRepository(other.shapeRepository),
-      shapeQueueSize(other.shapeQueueSize),
-      tilePosition(other.tilePosition),
-      ghostCoords(other.ghostCoords),
-      shapeId(other.shapeId),
-      shapeIdHistory(other.shapeIdHistory),
-      gameOver(other.gameOver),
-      rowEliminationRows(other.rowEliminationRows),
-      rowIndices(other.rowIndices),
-      patternLevelCount(other.patternLevelCount),
-      patternColumnCount(other.patternColumnCount),
-      horizontalStep(other.horizontalStep),
-      rnd(other.rnd),
-      log(other.log) {
-    tilePosition.logic = this;
-    if (other.ghostTile) {
-        ghostTile = std::make_shared<TileGroup>(*other.ghostTile);
-    }
-    for (QueueShapeItem& item : shapeQueue) {
-        item.gameLogic = this;
-    }
+      tilePosition(this),
+      rowIndices(other.rowIndices) {
+    CopyStateFrom(other);
 }
 
 void FallGameLogic::CopyStateFrom(const FallGameLogic& other) {
