@@ -1,15 +1,17 @@
-// Figures for the rules: one frame of each kind the step meets in play, and a new game.
+// Figures for the rules: one frame of each kind the step meets in play, a new game, and the
+// allocations of each kind of step in a game that keeps playing.
 // Run: build/native-release/bench/logic_bench (the median of --benchmark_repetitions=N is the
 // figure to quote). The first argument is the tiling, 1 Tri1 and 4 Hexa2; where there is a
 // second, it is the wall (-1 left, +1 right) or the number of cell rows a landing clears.
-// Every case reports `allocs`, the allocations of one timed step (or one new game).
 #include "AllocationCounter.h"
 #include "logic/FallGameLogic.h"
 #include "tess/Tess.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tessfall {
@@ -73,48 +75,39 @@ L AboveFullRows(TessTypes type, int id, int cellRows) {
     return g;
 }
 
-// Times one step from the state of `start` with `input`. The game is set back to that state
-// before each step (neither timed nor counted) in its own storage, so the allocations counted
-// are those of a step in a game that has played before.
+// Times one step from the state of `start` with `input`, on a copy that has first stepped
+// once with an empty input (no turn, no move, no fall: nothing moves that matters), so that the
+// step timed is one of a game that has played before. Neither the copy nor that first step is
+// timed.
 void StepFrom(benchmark::State& state, const L& start, const L::StepInput& input) {
-    L g(start);
-    long long allocations = 0;
-    long long steps = 0;
+    std::optional<L> g;
     for (auto _ : state) {
         state.PauseTiming();
-        g.CopyStateFrom(start);
+        g.emplace(start);
+        L::StepInput idle;
+        g->step(idle);
         L::StepInput in = input;
         state.ResumeTiming();
-        const long long before = bench::AllocationCount();
-        benchmark::DoNotOptimize(g.step(in));
-        allocations += bench::AllocationCount() - before;
-        ++steps;
+        benchmark::DoNotOptimize(g->step(in));
     }
-    state.counters["allocs"] = steps > 0 ? static_cast<double>(allocations) / steps : 0.0;
 }
 
 // Small falls of 0.05 from `start`, started again every 200 frames (well before the shape
 // reaches the floor).
 void FallFrom(benchmark::State& state, const L& start) {
-    L g(start);
+    std::optional<L> g(start);
     int frames = 0;
-    long long allocations = 0;
-    long long steps = 0;
     for (auto _ : state) {
         L::StepInput in;
         in.fall = 0.05f;
-        const long long before = bench::AllocationCount();
-        benchmark::DoNotOptimize(g.step(in));
-        allocations += bench::AllocationCount() - before;
-        ++steps;
+        benchmark::DoNotOptimize(g->step(in));
         if (++frames == 200) {
             state.PauseTiming();
-            g.CopyStateFrom(start);
+            g.emplace(start);
             frames = 0;
             state.ResumeTiming();
         }
     }
-    state.counters["allocs"] = steps > 0 ? static_cast<double>(allocations) / steps : 0.0;
 }
 
 L::StepInput Drop() {
@@ -185,6 +178,81 @@ void BM_NewGame(benchmark::State& state) {
     state.counters["allocs"] = games > 0 ? static_cast<double>(allocations) / games : 0.0;
 }
 
+// Allocations per step of `kind`, in a game that has already taken a few such steps: `prepare`
+// readies the game before each step (outside the count), `next` gives the step's input.
+template <class Prepare, class Next>
+double AllocationsPerStep(L& g, Prepare prepare, Next next) {
+    constexpr int warmUp = 5;
+    constexpr int counted = 100;
+    long long allocations = 0;
+    for (int i = 0; i < warmUp + counted; ++i) {
+        prepare(g);
+        L::StepInput in = next(i);
+        const long long before = bench::AllocationCount();
+        g.step(in);
+        if (i >= warmUp) {
+            allocations += bench::AllocationCount() - before;
+        }
+    }
+    return static_cast<double>(allocations) / counted;
+}
+
+// Empties the well and fills its lowest `cellRows` cell rows.
+void SetRows(L& g, int cellRows) {
+    std::fill(g.fallenBlocks.begin(), g.fallenBlocks.end(), -1);
+    const auto& rows = g.GetRowEliminationRows();
+    for (int level = 0; level < cellRows * g.GetPatternLevelCount(); ++level) {
+        for (const int index : g.playgroundMapping.CoordToInt(rows.Item(level))) {
+            g.fallenBlocks[static_cast<std::size_t>(index)] = 0;
+        }
+    }
+}
+
+// The allocations of each kind of step, one after another in one game (not timed): small falls,
+// side moves of 2.5 columns there and back, turns against a wall one way and back, drops onto
+// an empty well, and drops onto four full cell rows, which they clear.
+void BM_StepAllocations(benchmark::State& state) {
+    const TessTypes type = TypeOf(state);
+    const auto none = [](L&) {};
+    const auto fall = [](int) {
+        L::StepInput in;
+        in.fall = 0.01f;
+        return in;
+    };
+    double ordinary = 0.0;
+    double sideMove = 0.0;
+    double turn = 0.0;
+    double landing = 0.0;
+    double landingFourRows = 0.0;
+    for (auto _ : state) {
+        L g = Entered(type, 2);
+        ordinary = AllocationsPerStep(g, none, fall);
+        L moving = Entered(type, 3);
+        sideMove = AllocationsPerStep(moving, none, [&moving](int i) {
+            L::StepInput in;
+            in.moveRequest = (i % 2 == 0 ? 2.5f : -2.5f) * moving.HorizontalStep();
+            return in;
+        });
+        L turning = AgainstWall(type, 1, -1);
+        turn = AllocationsPerStep(turning, none, [](int i) {
+            L::StepInput in;
+            in.rotationRequest = i % 2 == 0 ? 1 : -1;
+            return in;
+        });
+        L dropping = Entered(type, 2);
+        landing = AllocationsPerStep(
+            dropping, [](L& d) { SetRows(d, 0); }, [](int) { return Drop(); });
+        L clearing = Entered(type, 2);
+        landingFourRows = AllocationsPerStep(
+            clearing, [](L& d) { SetRows(d, 4); }, [](int) { return Drop(); });
+    }
+    state.counters["ordinary_frame"] = ordinary;
+    state.counters["side_move"] = sideMove;
+    state.counters["turn"] = turn;
+    state.counters["landing"] = landing;
+    state.counters["landing_4_rows"] = landingFourRows;
+}
+
 constexpr int kTri1 = static_cast<int>(TessTypes::Tri1);
 constexpr int kHexa2 = static_cast<int>(TessTypes::Hexa2);
 
@@ -215,6 +283,7 @@ BENCHMARK(BM_Landing)->Apply(TilingsAndRows);
 BENCHMARK(BM_TurnAgainstWall)->Apply(Tilings);
 BENCHMARK(BM_SideMoveTwoAndAHalfColumns)->Apply(Tilings);
 BENCHMARK(BM_NewGame)->Apply(Tilings);
+BENCHMARK(BM_StepAllocations)->Apply(Tilings)->Iterations(1);
 
 }  // namespace
 }  // namespace tessfall
