@@ -520,6 +520,24 @@ inline const Tess::Tile& Tess::TileGroup::Item(int index) const {
     return *tiles[static_cast<std::size_t>(index)];
 }
 
+// The index arithmetic in 32-bit two's complement without signed overflow, inline: the rules'
+// collision tests run it for every tile of every snap.
+inline int Tess::PlaygroundMapping::CoordToInt(const IntCoord& coord) const {
+    const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+    const std::uint32_t cells =
+        (u(coord.x) - u(minCoordX)) + u(coefY) * (u(coord.y) - u(minCoordY));
+    return static_cast<int>((u(coef0) + u(coord.tile)) + u(coefX) * cells);
+}
+
+inline bool Tess::PlaygroundMapping::Contains(int i) const {
+    return i >= 0 && i < IndexCount() && presence[static_cast<std::size_t>(i)] != 0;
+}
+
+inline bool Tess::PlaygroundMapping::Contains(const IntCoord& c) const {
+    return minCoordX <= c.x && c.x <= maxCoordX && minCoordY <= c.y && c.y <= maxCoordY &&
+           0 <= c.tile && c.tile < coefX && Contains(CoordToInt(c));
+}
+
 inline const Tess::TessTile& Tess::BaseTile(int k) const {
     if (static_cast<std::size_t>(k) >= baseTiles.size()) {
         IndexOutOfRange(k, baseTiles.size(), "Tess::BaseTile");
