@@ -12,6 +12,8 @@
 namespace {
 
 std::atomic<long long> g_allocations{0};
+std::atomic<long long> g_taggedAllocations{0};
+thread_local bool t_tagged = false;
 
 }  // namespace
 
@@ -19,6 +21,9 @@ std::atomic<long long> g_allocations{0};
 // these replacements, which then take precedence over the standard library's.
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_tagged) {
+        g_taggedAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -44,6 +49,20 @@ namespace tessfall::bench {
 
 long long AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+long long TaggedAllocationCount() {
+    return g_taggedAllocations.load(std::memory_order_relaxed);
+}
+
+AllocationTag::AllocationTag() : outer_(!t_tagged) {
+    t_tagged = true;
+}
+
+AllocationTag::~AllocationTag() {
+    if (outer_) {
+        t_tagged = false;
+    }
 }
 
 }  // namespace tessfall::bench

@@ -1,6 +1,6 @@
 #include "BenchScene.h"
 
-#include "engine/gl/MeshBuilder.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "platform/SceneObject.h"
 
 #include <cmath>

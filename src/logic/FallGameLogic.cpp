@@ -145,9 +145,16 @@ void FallGameLogic::CopyStateFrom(const FallGameLogic& other) {
     playgroundMapping = other.playgroundMapping;
     fallenBlocks = other.fallenBlocks;
     score = other.score;
-    shapeQueue = other.shapeQueue;
-    for (QueueShapeItem& item : shapeQueue) {
-        item.gameLogic = this;
+    // The items are each game's own (they name their game): copied into this game's items.
+    shapeQueue.resize(other.shapeQueue.size());
+    for (std::size_t i = 0; i < shapeQueue.size(); ++i) {
+        std::shared_ptr<QueueShapeItem>& item = shapeQueue[i];
+        if (item && item.use_count() == 1) {
+            *item = *other.shapeQueue[i];
+        } else {
+            item = std::make_shared<QueueShapeItem>(*other.shapeQueue[i]);
+        }
+        item->gameLogic = this;
     }
     gameOverWaterMark = other.gameOverWaterMark;
     landingObserver = other.landingObserver;
@@ -243,14 +250,14 @@ void FallGameLogic::MoveFallingShape(StepInput& input, StepOutput& output) {
 }
 
 void FallGameLogic::BringInNextShape(StepOutput& output) {
-    const QueueShapeItem item = GetShapeFromQueue();
-    shapeId = item.shapeId;
+    const std::shared_ptr<QueueShapeItem> item = GetShapeFromQueue();
+    shapeId = item->shapeId;
     // The item's tile group goes in as the falling shape's own copy, in the groups of the shape
     // before when nothing else holds them.
     tilePosition.shapeTile = std::move(spareShapeTile);
     tilePosition.shapeIntCoord = std::move(spareShapeIntCoord);
     TileGroup& tile = Unshared(tilePosition.shapeTile, p_tess);
-    tile.AssignFrom(*item.tileGroup);
+    tile.AssignFrom(*item->tileGroup);
     const float cellHeight = p_tess->CellSize().y;
     // The top tile centre three cell heights below the top level, centred across the well.
     const Vec2 entry(
@@ -288,7 +295,7 @@ void FallGameLogic::UpdateGhost() {
 
 // ---- queue and shapes ----
 
-FallGameLogic::QueueShapeItem FallGameLogic::GenerateNewShape() {
+std::shared_ptr<FallGameLogic::QueueShapeItem> FallGameLogic::GenerateNewShape() {
     const int count = ShapeCount();
     int id = rnd(count);
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -301,14 +308,14 @@ FallGameLogic::QueueShapeItem FallGameLogic::GenerateNewShape() {
     }
     std::copy_backward(shapeIdHistory.begin(), shapeIdHistory.end() - 1, shapeIdHistory.end());
     shapeIdHistory[0] = id;
-    return QueueShapeItem(this, id);
+    return std::make_shared<QueueShapeItem>(this, id);
 }
 
-FallGameLogic::QueueShapeItem FallGameLogic::GetShapeFromQueue() {
+std::shared_ptr<FallGameLogic::QueueShapeItem> FallGameLogic::GetShapeFromQueue() {
     while (static_cast<int>(shapeQueue.size()) <= shapeQueueSize) {
         shapeQueue.push_back(GenerateNewShape());
     }
-    QueueShapeItem first = shapeQueue.front();
+    std::shared_ptr<QueueShapeItem> first = shapeQueue.front();
     shapeQueue.erase(shapeQueue.begin());
     return first;
 }

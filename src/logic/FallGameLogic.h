@@ -86,7 +86,8 @@ class FallGameLogic {
     };
 
     // A coming shape: the catalogue's own group and a tile group made from it, centred on the
-    // origin. Both are shared by every game on the tiling and never change.
+    // origin. Both are shared by every game on the tiling and never change; the item is its
+    // game's own.
     struct QueueShapeItem {
         QueueShapeItem(FallGameLogic* gameLogic, int shapeId);
 
@@ -173,7 +174,7 @@ class FallGameLogic {
     // One entry per mapping index: -1 empty, otherwise the id of the shape that left the block.
     std::vector<std::int32_t> fallenBlocks;
     FallGameScore score;
-    std::vector<QueueShapeItem> shapeQueue;  // coming shapes, next first
+    std::vector<std::shared_ptr<QueueShapeItem>> shapeQueue;  // coming shapes, next first
     float gameOverWaterMark = 0.0f;  // a landed block whose centre is above it ends the game
 
     // Called with the landing group of every landing, before its blocks are written; lets a
@@ -183,8 +184,8 @@ class FallGameLogic {
   private:
     friend struct FallGameLogicTestAccess;
 
-    QueueShapeItem GenerateNewShape();
-    QueueShapeItem GetShapeFromQueue();
+    std::shared_ptr<QueueShapeItem> GenerateNewShape();
+    std::shared_ptr<QueueShapeItem> GetShapeFromQueue();
 
     // The step, stage by stage: the falling shape turned, moved, its ghost found, then set at
     // the ghost or let fall (and landed); then the next shape brought in when none falls.

@@ -1,3 +1,4 @@
+#include "core/FloatMath.h"
 #include "tess/Require.h"
 #include "tess/Tess.h"
 
@@ -62,8 +63,8 @@ void Tess::Tile::ConsolidateRotation() {
 void Tess::Tile::Rotate(float angle) {
     p_rotation = p_rotation + angle;
     ConsolidateRotation();
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
+    const float c = floatmath::Cos(angle);
+    const float s = floatmath::Sin(angle);
     const Vec2 old = center;
     center = Vec2(c * old.x - s * old.y, c * old.y + s * old.x);
 }

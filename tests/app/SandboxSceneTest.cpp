@@ -2,19 +2,17 @@
 // readout and the fading tile behave as the sandbox promises, without a window or GPU.
 
 #include "app/sandbox/SandboxScene.h"
-#include "engine/headless/HeadlessBackend.h"
-#include "engine/scene/FrameLoop.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 namespace tessfall::sandbox {
 namespace {
 
-class SandboxScene : public testing::Test {
+class SandboxScene : public testsupport::EngineFixture {
   protected:
     SandboxScene() {
         ScreenMetrics screen;
@@ -22,28 +20,14 @@ class SandboxScene : public testing::Test {
         screen.height = kWindowHeight;
         screen.safeArea = {0, 0, static_cast<float>(kWindowWidth),
                            static_cast<float>(kWindowHeight)};
-        backend_.SetScreenMetrics(screen);
-        BuildSandboxScene(loop_);
-        loop_.RunFrame();
+        backend.SetScreenMetrics(screen);
+        BuildSandboxScene(loop);
+        loop.RunFrame();
     }
 
-    SceneObject& Find(std::string_view name) {
-        for (int i = 0; i < loop_.GetScene().RootCount(); ++i) {
-            if (loop_.GetScene().GetRoot(i).GetName() == name) {
-                return loop_.GetScene().GetRoot(i);
-            }
-        }
-        ADD_FAILURE() << "no object " << name;
-        return loop_.GetScene().GetRoot(0);
-    }
-    Vec2 ScreenOf(Vec2 world) {
-        return loop_.GetMainCamera().WorldToScreen(Vec3(world, 0.0f)).XY();
-    }
+    Vec2 ScreenOf(Vec2 world) const { return EngineFixture::ScreenOf(Vec3(world, 0.0f)); }
     Rgba BoxColor() { return Find("press box").GetRenderer()->GetMaterial().Color(); }
     std::string Count() { return Find("release count").GetTextLabel()->Text(); }
-
-    engine::HeadlessBackend backend_;
-    engine::FrameLoop loop_{backend_};
 };
 
 TEST_F(SandboxScene, TheBoxCountsReleasesOverItAndShowsWhileItIsPressed) {
@@ -52,51 +36,51 @@ TEST_F(SandboxScene, TheBoxCountsReleasesOverItAndShowsWhileItIsPressed) {
     EXPECT_EQ(Count(), "releases: 0");
     const Rgba idle = BoxColor();
 
-    backend_.PressPointer(onBox);
-    loop_.RunFrame();
+    backend.PressPointer(onBox);
+    loop.RunFrame();
     const Rgba pressed = BoxColor();
     EXPECT_NE(pressed, idle);
-    backend_.ReleasePointer();
-    loop_.RunFrame();
+    backend.ReleasePointer();
+    loop.RunFrame();
     EXPECT_EQ(Count(), "releases: 1");
     EXPECT_NE(BoxColor(), pressed);
 
     // Press on, drag off, release: no count. Press on, drag off and back, release: one.
-    backend_.PressPointer(onBox);
-    loop_.RunFrame();
-    backend_.MovePointer(offBox);
-    loop_.RunFrame();
-    backend_.ReleasePointer();
-    loop_.RunFrame();
+    backend.PressPointer(onBox);
+    loop.RunFrame();
+    backend.MovePointer(offBox);
+    loop.RunFrame();
+    backend.ReleasePointer();
+    loop.RunFrame();
     EXPECT_EQ(Count(), "releases: 1");
     EXPECT_EQ(BoxColor(), idle);
 
-    backend_.PressPointer(onBox);
-    loop_.RunFrame();
-    backend_.MovePointer(offBox);
-    loop_.RunFrame();
-    backend_.MovePointer(onBox);
-    loop_.RunFrame();
-    backend_.ReleasePointer();
-    loop_.RunFrame();
+    backend.PressPointer(onBox);
+    loop.RunFrame();
+    backend.MovePointer(offBox);
+    loop.RunFrame();
+    backend.MovePointer(onBox);
+    loop.RunFrame();
+    backend.ReleasePointer();
+    loop.RunFrame();
     EXPECT_EQ(Count(), "releases: 2");
 
     // A press that begins elsewhere and ends over the box does not count.
-    backend_.PressPointer(offBox);
-    loop_.RunFrame();
-    backend_.MovePointer(onBox);
-    loop_.RunFrame();
-    backend_.ReleasePointer();
-    loop_.RunFrame();
+    backend.PressPointer(offBox);
+    loop.RunFrame();
+    backend.MovePointer(onBox);
+    loop.RunFrame();
+    backend.ReleasePointer();
+    loop.RunFrame();
     EXPECT_EQ(Count(), "releases: 2");
 }
 
 TEST_F(SandboxScene, TheReadoutShowsThePointersWorldPosition) {
-    backend_.MovePointer(ScreenOf({2.5f, -1.25f}));
-    loop_.RunFrame();
+    backend.MovePointer(ScreenOf({2.5f, -1.25f}));
+    loop.RunFrame();
     EXPECT_EQ(Find("pointer readout").GetTextLabel()->Text(), "pointer 2.50, -1.25");
-    backend_.BeginTouch(7, ScreenOf({-3.0f, 4.0f}));
-    loop_.RunFrame();
+    backend.BeginTouch(7, ScreenOf({-3.0f, 4.0f}));
+    loop.RunFrame();
     EXPECT_EQ(Find("pointer readout").GetTextLabel()->Text(), "pointer -3.00, 4.00 (held)");
 }
 
@@ -110,7 +94,7 @@ TEST_F(SandboxScene, TheFadingTileIsAlphaFadedAndItsAlphaRunsThroughItsRange) {
     float lowest = 1.0f;
     float highest = 0.0f;
     for (int frame = 0; frame < 150; ++frame) {  // 2.5 s at 60 frames per second
-        loop_.RunFrame();
+        loop.RunFrame();
         lowest = std::min(lowest, material.Color().a);
         highest = std::max(highest, material.Color().a);
     }

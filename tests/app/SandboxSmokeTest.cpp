@@ -4,59 +4,27 @@
 // checks do not depend on how edges are rasterised.
 
 #include "app/sandbox/SandboxScene.h"
+#include "support/Image.h"
+#include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace tessfall::sandbox {
 namespace {
 
-struct Pixel {
-    float r, g, b;
-};
+using testsupport::Brightness;
+using testsupport::ColorNear;
+using testsupport::Image;
+using testsupport::Pixel;
 
-class Screenshot {
-  public:
-    bool Load(const std::string& path) {
-        int channels = 0;
-        data_ = stbi_load(path.c_str(), &width_, &height_, &channels, 3);
-        return data_ != nullptr;
-    }
-    ~Screenshot() { stbi_image_free(data_); }
-
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-    // The pixel under a world point, through the sandbox's camera (centred on the origin,
-    // kCameraHalfHeight units above and below, the width following the image's aspect).
-    Pixel AtWorld(Vec2 world) const {
-        const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-        const float nx = world.x / (kCameraHalfHeight * aspect);
-        const float ny = world.y / kCameraHalfHeight;
-        return At(static_cast<int>((nx + 1.0f) * 0.5f * width_),
-                  static_cast<int>((1.0f - ny) * 0.5f * height_));
-    }
-    // Row 0 is the top of the image.
-    Pixel At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 3;
-        return {data_[i] / 255.0f, data_[i + 1] / 255.0f, data_[i + 2] / 255.0f};
-    }
-
-  private:
-    unsigned char* data_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-};
-
-float Brightness(Pixel p) {
-    return (p.r + p.g + p.b) / 3.0f;
+// The pixel under a world point, through the sandbox's camera (centred on the origin,
+// kCameraHalfHeight units above and below, the width following the image's aspect).
+Pixel AtWorld(const Image& image, Vec2 world) {
+    return image.AtWorld(world, {0.0f, 0.0f}, kCameraHalfHeight);
 }
 
 // Distance from p to the segment between a and b, in colour space.
@@ -72,15 +40,10 @@ float DistanceToSegment(Pixel p, Rgba a, Rgba b) {
 class SandboxSmoke : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("tessfall-sandbox-" + std::to_string(::getpid()) + ".png"))
-                    .string();
-        // 24-bit colour: xvfb-run's default depth is not guaranteed everywhere.
-        const std::string command = std::string("LSAN_OPTIONS=suppressions=") +
-                                    TESSFALL_LSAN_SUPPRESSIONS + " " + TESSFALL_XVFB_RUN +
-                                    " -a -s '-screen 0 1280x1024x24' " + TESSFALL_SANDBOX +
-                                    " --frames 10 --screenshot " + path_;
-        exitStatus_ = std::system(command.c_str());
+        path_ = testsupport::TempPath("sandbox.png");
+        exitStatus_ = testsupport::RunUnderXvfb(testsupport::ShellQuote(TESSFALL_SANDBOX) +
+                                                " --frames 10 --screenshot " +
+                                                testsupport::ShellQuote(path_));
         loaded_ = shot_.Load(path_);
     }
     static void TearDownTestSuite() { std::filesystem::remove(path_); }
@@ -93,13 +56,13 @@ class SandboxSmoke : public testing::Test {
     static std::string path_;
     static int exitStatus_;
     static bool loaded_;
-    static Screenshot shot_;
+    static Image shot_;
 };
 
 std::string SandboxSmoke::path_;
 int SandboxSmoke::exitStatus_ = -1;
 bool SandboxSmoke::loaded_ = false;
-Screenshot SandboxSmoke::shot_;
+Image SandboxSmoke::shot_;
 
 TEST_F(SandboxSmoke, TheScreenshotHasTheWindowsSize) {
     // High-DPI screens double it; the virtual server has none.
@@ -108,21 +71,17 @@ TEST_F(SandboxSmoke, TheScreenshotHasTheWindowsSize) {
 }
 
 TEST_F(SandboxSmoke, UnlitTilesAndTheBackgroundShowTheirExactColours) {
-    constexpr float kTolerance = 2.5f / 255.0f;
     for (const ColorProbe& probe : kColorProbes) {
         // A small cross around the point: every pixel of it must match.
         for (const Vec2 d :
              {Vec2(0, 0), Vec2(0.08f, 0), Vec2(-0.08f, 0), Vec2(0, 0.08f), Vec2(0, -0.08f)}) {
-            const Pixel p = shot_.AtWorld(probe.world + d);
-            EXPECT_NEAR(p.r, probe.color.r, kTolerance) << probe.what;
-            EXPECT_NEAR(p.g, probe.color.g, kTolerance) << probe.what;
-            EXPECT_NEAR(p.b, probe.color.b, kTolerance) << probe.what;
+            EXPECT_TRUE(ColorNear(AtWorld(shot_, probe.world + d), probe.color)) << probe.what;
         }
     }
 }
 
 TEST_F(SandboxSmoke, TheLitBevelledTileIsRedAndLighterOnTheSideFacingTheLight) {
-    const Pixel top = shot_.AtWorld(kLitHexagonCenter);
+    const Pixel top = AtWorld(shot_, kLitHexagonCenter);
     EXPECT_GT(top.r, 0.5f);
     EXPECT_LT(top.g, 0.3f);
     EXPECT_LT(top.b, 0.3f);
@@ -131,8 +90,8 @@ TEST_F(SandboxSmoke, TheLitBevelledTileIsRedAndLighterOnTheSideFacingTheLight) {
     const float inradius = std::sqrt(3.0f) * 0.5f * kLitHexagonScale;
     const float along = inradius * 0.88f;
     const float c = std::cos(2.0943951f), s = std::sin(2.0943951f);  // 120°
-    const Pixel upperLeft = shot_.AtWorld(kLitHexagonCenter + Vec2(c, s) * along);
-    const Pixel lowerRight = shot_.AtWorld(kLitHexagonCenter - Vec2(c, s) * along);
+    const Pixel upperLeft = AtWorld(shot_, kLitHexagonCenter + Vec2(c, s) * along);
+    const Pixel lowerRight = AtWorld(shot_, kLitHexagonCenter - Vec2(c, s) * along);
     EXPECT_GT(Brightness(upperLeft), Brightness(top) + 0.02f);
     EXPECT_GT(Brightness(top), Brightness(lowerRight) + 0.05f);
     EXPECT_GT(upperLeft.r, upperLeft.g);
@@ -142,7 +101,7 @@ TEST_F(SandboxSmoke, TheLitBevelledTileIsRedAndLighterOnTheSideFacingTheLight) {
 TEST_F(SandboxSmoke, TheFadingTileBlendsWithTheBackground) {
     // The right part of the fading hexagon lies over the background only: its colour is on the
     // line from the background to the tile's own colour, never either end's outside.
-    const Pixel p = shot_.AtWorld({2.35f, -0.6f});
+    const Pixel p = AtWorld(shot_, {2.35f, -0.6f});
     EXPECT_LT(DistanceToSegment(p, kBackground, Rgba(0.95f, 0.95f, 1.0f)), 0.02f);
     EXPECT_GT(Brightness(p), Brightness({kBackground.r, kBackground.g, kBackground.b}) + 0.05f);
 }
@@ -150,17 +109,13 @@ TEST_F(SandboxSmoke, TheFadingTileBlendsWithTheBackground) {
 TEST_F(SandboxSmoke, TheTitleIsDrawnInWhiteText) {
     // The title's band (world y 3.7 to 4.5) has many near-white pixels and keeps background
     // between the letters.
-    int white = 0;
-    int background = 0;
     const int top = static_cast<int>((1.0f - 4.5f / kCameraHalfHeight) * 0.5f * shot_.Height());
     const int bottom = static_cast<int>((1.0f - 3.7f / kCameraHalfHeight) * 0.5f * shot_.Height());
-    for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < shot_.Width(); ++x) {
-            const Pixel p = shot_.At(x, y);
-            white += Brightness(p) > 0.9f ? 1 : 0;
-            background += std::fabs(p.b - kBackground.b) < 0.01f ? 1 : 0;
-        }
-    }
+    const int white =
+        shot_.Count(0, top, shot_.Width(), bottom, [](Pixel p) { return Brightness(p) > 0.9f; });
+    const int background = shot_.Count(0, top, shot_.Width(), bottom, [](Pixel p) {
+        return std::fabs(p.b - kBackground.b) < 0.01f;
+    });
     EXPECT_GT(white, 1000);
     EXPECT_GT(background, white);
 }

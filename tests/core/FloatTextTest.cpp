@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 
 namespace tessfall {
 namespace {
@@ -18,10 +21,37 @@ std::string Portable(float value) {
     return out;
 }
 
-std::string Standard(float value) {
+#if defined(__cpp_lib_to_chars)
+template <class T>
+std::string Standard(T value) {
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
+}
+#endif
+
+// The text std::to_chars writes, where the library has it; elsewhere (the web toolchain's
+// libc++) at least a text that reads back as the same value.
+template <class T>
+::testing::AssertionResult MatchesStandard(const std::string& text, T value) {
+#if defined(__cpp_lib_to_chars)
+    const std::string standard = Standard(value);
+    if (text == standard) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << text << " instead of " << standard;
+#else
+    T back{};
+    if constexpr (std::is_same_v<T, float>) {
+        back = std::strtof(text.c_str(), nullptr);
+    } else {
+        back = std::strtod(text.c_str(), nullptr);
+    }
+    if (std::memcmp(&back, &value, sizeof value) == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << text << " reads back as " << back;
+#endif
 }
 
 TEST(FloatText, PortableTextMatchesToCharsOnTypicalValues) {
@@ -36,7 +66,9 @@ TEST(FloatText, PortableTextMatchesToCharsOnTypicalValues) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Portable(c.value), c.text) << c.text;
+#if defined(__cpp_lib_to_chars)
         EXPECT_EQ(Standard(c.value), c.text) << c.text;
+#endif
     }
     EXPECT_EQ(Portable(std::numeric_limits<float>::infinity()), "inf");
     EXPECT_EQ(Portable(-std::numeric_limits<float>::infinity()), "-inf");
@@ -54,17 +86,49 @@ TEST(FloatText, PortableTextMatchesToCharsOverTheWholeFloatRange) {
         if (!std::isfinite(value)) {
             continue;
         }
-        ASSERT_EQ(Portable(value), Standard(value)) << "bits 0x" << std::hex << b;
+        ASSERT_TRUE(MatchesStandard(Portable(value), value)) << "bits 0x" << std::hex << b;
         ++compared;
     }
     // Values of the game's size: positions, angles, colours.
     std::uniform_real_distribution<float> everyday(-2000.0f, 2000.0f);
     for (int i = 0; i < 30000; ++i) {
         const float value = everyday(random);
-        ASSERT_EQ(Portable(value), Standard(value)) << value;
+        ASSERT_TRUE(MatchesStandard(Portable(value), value)) << value;
         ++compared;
     }
     EXPECT_GT(compared, 80000);
+}
+
+TEST(FloatText, PortableDoubleTextMatchesToChars) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.0, "1"},         {0.1, "0.1"},
+        {2.5, "2.5"},       {1e21, "1e+21"},
+        {-0.0, "-0"},       {1.0 / 3.0, "0.3333333333333333"},
+        {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        std::string portable;
+        AppendShortestDoublePortable(portable, c.value);
+        std::string standard;
+        AppendShortestDouble(standard, c.value);
+        EXPECT_EQ(portable, c.text);
+        EXPECT_EQ(standard, c.text);
+    }
+    std::mt19937_64 random(20261224);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t b = random();
+        double value = 0.0;
+        std::memcpy(&value, &b, sizeof value);
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        std::string portable;
+        AppendShortestDoublePortable(portable, value);
+        ASSERT_TRUE(MatchesStandard(portable, value)) << "bits 0x" << std::hex << b;
+    }
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ TEST_P(Wells, TheFirstStepFillsTheQueueToFourAndTakesOne) {
     EXPECT_EQ(g.GetShapeId(), 3);
     EXPECT_EQ(out.rotationDelta, 0.0f);
     ASSERT_EQ(g.shapeQueue.size(), 3u);
-    EXPECT_EQ(g.shapeQueue[0].shapeId, 7);
-    EXPECT_EQ(g.shapeQueue[1].shapeId, 1);
-    EXPECT_EQ(g.shapeQueue[2].shapeId, 5);
+    EXPECT_EQ(g.shapeQueue[0]->shapeId, 7);
+    EXPECT_EQ(g.shapeQueue[1]->shapeId, 1);
+    EXPECT_EQ(g.shapeQueue[2]->shapeId, 5);
     const auto& history = g.GetShapeIdHistory();
     EXPECT_EQ(history[0], 5);
     EXPECT_EQ(history[3], 3);
@@ -152,8 +152,8 @@ TEST_P(Wells, ResurectMovesTheStackDownByHalfTheLevelsBelowTheMark) {
     }
     const std::vector<std::int32_t> before = g.fallenBlocks;
     const int scoreBefore = g.score.score;
-    const std::vector<int> queueBefore = {g.shapeQueue[0].shapeId, g.shapeQueue[1].shapeId,
-                                          g.shapeQueue[2].shapeId};
+    const std::vector<int> queueBefore = {g.shapeQueue[0]->shapeId, g.shapeQueue[1]->shapeId,
+                                          g.shapeQueue[2]->shapeId};
     g.Resurect();
     const int s = w.resurectShift;
     for (int i = 0; i < levels; ++i) {
@@ -169,8 +169,8 @@ TEST_P(Wells, ResurectMovesTheStackDownByHalfTheLevelsBelowTheMark) {
         }
     }
     EXPECT_EQ(g.score.score, scoreBefore);
-    EXPECT_EQ(g.shapeQueue[0].shapeId, queueBefore[0]);
-    EXPECT_EQ(g.shapeQueue[2].shapeId, queueBefore[2]);
+    EXPECT_EQ(g.shapeQueue[0]->shapeId, queueBefore[0]);
+    EXPECT_EQ(g.shapeQueue[2]->shapeId, queueBefore[2]);
     // Called while a shape was falling: the shape is dropped and a new one comes in.
     g.fallenBlocks.assign(g.fallenBlocks.size(), -1);
     const L::StepOutput out = Start(g);
@@ -254,12 +254,12 @@ TEST(FallGameLogic, AnIdAmongTheFiveNewestIsDrawnAgainUpToTenTimes) {
     Script script{{0, 1, 2, 3, 4, 4}};
     L g(TessTypes::Tri1, script.Source());
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Access::Generate(g).shapeId, i);
+        EXPECT_EQ(Access::Generate(g)->shapeId, i);
     }
     ASSERT_EQ(*script.draws, 5);
     const auto item = Access::Generate(g);
     EXPECT_EQ(*script.draws, 5 + 11);  // ten refusals, the eleventh draw taken unchecked
-    EXPECT_EQ(item.shapeId, 4);
+    EXPECT_EQ(item->shapeId, 4);
     EXPECT_EQ(g.GetShapeIdHistory()[0], 4);
     EXPECT_EQ(g.GetShapeIdHistory()[1], 4);
 }
@@ -271,10 +271,10 @@ TEST(FallGameLogic, OnlyTheFiveNewestHistoryEntriesAreCompared) {
     for (int i = 0; i < 10; ++i) {
         Access::Generate(g);
     }
-    EXPECT_EQ(Access::Generate(g).shapeId, 4);
+    EXPECT_EQ(Access::Generate(g)->shapeId, 4);
     EXPECT_EQ(*script.draws, 11);
     // Now 5 is among the five newest (4 9 8 7 6 5 …: entry 5, so not compared), but 6 is.
-    EXPECT_EQ(Access::Generate(g).shapeId, 5);
+    EXPECT_EQ(Access::Generate(g)->shapeId, 5);
     EXPECT_EQ(*script.draws, 12);
     const auto& h = g.GetShapeIdHistory();
     EXPECT_EQ(h[0], 5);
@@ -285,11 +285,11 @@ TEST(FallGameLogic, OnlyTheFiveNewestHistoryEntriesAreCompared) {
 TEST(FallGameLogic, AQueueItemSharesTheCatalogueGroupAndCentresItsTiles) {
     L g(TessTypes::Hexa2, Always(6));
     const auto item = Access::Generate(g);
-    EXPECT_EQ(item.gameLogic, &g);
-    EXPECT_EQ(item.coordGroup.get(), &g.GetShapeRepository().Item(6));
-    EXPECT_EQ(item.tileGroup->Count(), 4);
-    EXPECT_NEAR(item.tileGroup->Center().x, 0.0f, 1e-6f);
-    EXPECT_NEAR(item.tileGroup->Center().y, 0.0f, 1e-6f);
+    EXPECT_EQ(item->gameLogic, &g);
+    EXPECT_EQ(item->coordGroup.get(), &g.GetShapeRepository().Item(6));
+    EXPECT_EQ(item->tileGroup->Count(), 4);
+    EXPECT_NEAR(item->tileGroup->Center().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(item->tileGroup->Center().y, 0.0f, 1e-6f);
 }
 
 // ---- determinism ----

@@ -50,7 +50,7 @@ struct FallGameLogicTestAccess {
         L::StepOutput unused;
         g.ApplyInputSideMovement(in, unused);
     }
-    static L::QueueShapeItem Generate(L& g) { return g.GenerateNewShape(); }
+    static std::shared_ptr<L::QueueShapeItem> Generate(L& g) { return g.GenerateNewShape(); }
     static bool Collides(const L& g, const Tess::IntCoordGroup& shape) {
         return g.CheckCollision(shape);
     }

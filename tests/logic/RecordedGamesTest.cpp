@@ -125,7 +125,7 @@ void AddFrame(Digest& d, const L& g, const L::StepOutput& out, const L::StepInpu
         d.Int(id);
     }
     for (const auto& item : g.shapeQueue) {
-        d.Int(item.shapeId);
+        d.Int(item->shapeId);
     }
     const L::TilePosition& tp = g.GetTilePosition();
     d.Float(tp.targetX);

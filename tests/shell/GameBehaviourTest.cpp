@@ -1,7 +1,6 @@
-#include "engine/headless/HeadlessBackend.h"
-#include "engine/scene/FrameLoop.h"
 #include "platform/SceneObject.h"
 #include "shell/lifecycle/GameBehaviour.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +18,8 @@ class ScoredGame final : public GameBehaviour {
     std::int32_t score = 0;
 };
 
-class GameBehaviourTest : public ::testing::Test {
+class GameBehaviourTest : public testsupport::EngineFixture {
   protected:
-    engine::HeadlessBackend backend;
-    engine::FrameLoop loop{backend};
     ScoredGame& game = loop.GetScene().CreateObject("game").AddComponent<ScoredGame>();
     engine::MemoryPreferenceStore& prefs = backend.Preferences();
 };

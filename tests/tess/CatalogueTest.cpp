@@ -10,12 +10,12 @@
 namespace tessfall {
 namespace {
 
-using testing::CustomTess;
-using testing::Get;
-using testing::Group;
-using testing::TessTypes;
-using testing::Triple;
-using testing::Triples;
+using tesstest::CustomTess;
+using tesstest::Get;
+using tesstest::Group;
+using tesstest::TessTypes;
+using tesstest::Triple;
+using tesstest::Triples;
 using Shapes = std::vector<std::vector<Triple>>;
 
 struct CountCase {
@@ -52,7 +52,7 @@ TEST_P(CatalogueCount, MatchesTheTable) {
 }
 
 std::string CountName(const ::testing::TestParamInfo<CountCase>& info) {
-    return std::string(testing::TypeName(info.param.type)) + "_" + std::to_string(info.param.n);
+    return std::string(tesstest::TypeName(info.param.type)) + "_" + std::to_string(info.param.n);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CatalogueMirrors,
                                            MirrorCase{
                                                TessTypes::Hexa2, 4, {{1, 2}, {4, 7}, {5, 8}}}),
                          [](const auto& info) {
-                             return std::string(testing::TypeName(info.param.type)) + "_" +
+                             return std::string(tesstest::TypeName(info.param.type)) + "_" +
                                     std::to_string(info.param.n);
                          });
 
@@ -227,7 +227,7 @@ TEST(Catalogue, CopiesAreDeep) {
 
 // A column of tiles at the given heights, one tile per base tile of cell (0, 0).
 std::unique_ptr<Tess> Heights(const std::vector<float>& ys) {
-    std::vector<testing::TileSpec> specs;
+    std::vector<tesstest::TileSpec> specs;
     for (float y : ys) {
         specs.push_back({Vec2(0.0f, y)});
     }
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
     TheTwoGameWells, WellLevels,
     ::testing::Values(WellRows{TessTypes::Tri1, {0, 0}, {17, 35}, 35, 10, 10, 0.5f},
                       WellRows{TessTypes::Hexa2, {2, 0}, {18, 43}, 50, 5, 6, 0.4330127f}),
-    [](const auto& info) { return testing::TypeName(info.param.type); });
+    [](const auto& info) { return tesstest::TypeName(info.param.type); });
 
 }  // namespace
 }  // namespace tessfall

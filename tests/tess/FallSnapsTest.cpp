@@ -13,7 +13,7 @@
 namespace tessfall {
 namespace {
 
-using namespace tessfall::testing;
+using namespace tessfall::tesstest;
 using IntCoord = Tess::IntCoord;
 
 std::vector<IntCoord> FullSnap(const Tess::TileGroup& tg) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -15,12 +15,12 @@
 namespace tessfall {
 namespace {
 
-using testing::CustomTess;
-using testing::Get;
-using testing::Group;
-using testing::TessTypes;
-using testing::Triple;
-using testing::Triples;
+using tesstest::CustomTess;
+using tesstest::Get;
+using tesstest::Group;
+using tesstest::TessTypes;
+using tesstest::Triple;
+using tesstest::Triples;
 
 Tess::Tile TileAt(const Tess* tess, Vec2 center) {
     return Tess::Tile(tess, center, 3, 0, 1.0f, 0.0f);
@@ -76,7 +76,7 @@ TEST_P(EveryBuiltIn, NeighboursAreListedInEdgeOrder) {
 INSTANTIATE_TEST_SUITE_P(AllFour, EveryBuiltIn,
                          ::testing::Values(TessTypes::Tri1, TessTypes::Tri2, TessTypes::Hexa1,
                                            TessTypes::Hexa2),
-                         [](const auto& info) { return testing::TypeName(info.param); });
+                         [](const auto& info) { return tesstest::TypeName(info.param); });
 
 TEST(IntCoord, NearestTileTiesGoToTheLowerTileNumber) {
     EXPECT_EQ(Tess::IntCoord(TileAt(Get(TessTypes::Tri1), Vec2(0, 0))),
@@ -114,7 +114,11 @@ TEST(IntCoord, RoundingWithoutTheLibraryCallMatchesNearbyint) {
 
 // Compared bit for bit, so that a wrong sign of zero or a remainder one divisor off shows.
 TEST(IntCoord, RemainderWithoutTheLibraryCallMatchesFmod) {
-    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    const auto bits = [](float f) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float third = 1.0f / 3.0f;

@@ -10,11 +10,11 @@
 namespace tessfall {
 namespace {
 
-using testing::Get;
-using testing::Group;
-using testing::TessTypes;
-using testing::Triple;
-using testing::Triples;
+using tesstest::Get;
+using tesstest::Group;
+using tesstest::TessTypes;
+using tesstest::Triple;
+using tesstest::Triples;
 
 struct IndexCase {
     int index;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {2.25f, 0.4330127f},
                                {17.25f, 42.868256f},
                                {{13, {0, 1, 1}}, {299, {5, 24, 1}}}}),
-    [](const auto& info) { return testing::TypeName(info.param.type); });
+    [](const auto& info) { return tesstest::TypeName(info.param.type); });
 
 TEST(PlaygroundMapping, ContainsIsFalseOutsideTheBlock) {
     const Tess* tess = Get(TessTypes::Tri1);

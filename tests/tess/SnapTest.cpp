@@ -8,12 +8,12 @@
 namespace tessfall {
 namespace {
 
-using testing::CustomTess;
-using testing::Get;
-using testing::Group;
-using testing::TessTypes;
-using testing::Triple;
-using testing::Triples;
+using tesstest::CustomTess;
+using tesstest::Get;
+using tesstest::Group;
+using tesstest::TessTypes;
+using tesstest::Triple;
+using tesstest::Triples;
 
 const Tess::CoordMatcher& Vertical() {
     return Tess::CoordMatcherVerticalFall::getInstance();
@@ -144,7 +144,7 @@ TEST_P(SnapOfLatticeShapes, ReturnTheirOwnCoordinatesAndLeaveTheTilesAlone) {
 INSTANTIATE_TEST_SUITE_P(AllFour, SnapOfLatticeShapes,
                          ::testing::Values(TessTypes::Tri1, TessTypes::Tri2, TessTypes::Hexa1,
                                            TessTypes::Hexa2),
-                         [](const auto& info) { return testing::TypeName(info.param); });
+                         [](const auto& info) { return tesstest::TypeName(info.param); });
 
 TEST(Snap, AFailedCandidateGivesWayToTheNext) {
     // Kinds along x: 0 at 0.5 and 1.5, 1 at 2.5 and 3.5. The first candidate puts the kind-1

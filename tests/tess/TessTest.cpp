@@ -11,8 +11,8 @@
 namespace tessfall {
 namespace {
 
-using testing::Get;
-using testing::TessTypes;
+using tesstest::Get;
+using tesstest::TessTypes;
 
 struct ExpectedTile {
     Vec2 center;
@@ -102,7 +102,7 @@ TEST_P(BuiltInTess, EveryEdgeIsListedBackByItsNeighbour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BuiltInTess, ::testing::ValuesIn(Tables()),
-                         [](const auto& info) { return testing::TypeName(info.param.type); });
+                         [](const auto& info) { return tesstest::TypeName(info.param.type); });
 
 TEST(TessCache, BuildsEachTypeOnceAndMirrorsTheTwins) {
     const Tess* tri1 = Get(TessTypes::Tri1);
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(AllFour, PatternLevels,
                                            LevelCase{TessTypes::Tri2, 4, 2},
                                            LevelCase{TessTypes::Hexa1, 2, 2},
                                            LevelCase{TessTypes::Hexa2, 2, 2}),
-                         [](const auto& info) { return testing::TypeName(info.param.type); });
+                         [](const auto& info) { return tesstest::TypeName(info.param.type); });
 
 struct RotationCase {
     int symetry;

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-namespace tessfall::testing {
+namespace tessfall::tesstest {
 
 using TessTypes = Tess::TessTypes;
 using Triple = std::tuple<int, int, int>;  // (x, y, tile)
@@ -75,4 +75,4 @@ inline const char* TypeName(TessTypes type) {
     return "Unknown";
 }
 
-}  // namespace tessfall::testing
+}  // namespace tessfall::tesstest

@@ -8,9 +8,9 @@
 namespace tessfall {
 namespace {
 
-using testing::Get;
-using testing::Group;
-using testing::TessTypes;
+using tesstest::Get;
+using tesstest::Group;
+using tesstest::TessTypes;
 
 TEST(TileGroup, LatticePairCentresByWeight) {
     const Tess* tess = Get(TessTypes::Tri1);

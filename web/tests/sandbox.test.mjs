@@ -1,5 +1,6 @@
-// The engine sandbox in Debian's chromium: drawing, touch, mouse and keys, the preference
-// store, hidden pages, lost contexts, resizes, and the page shell around it. Every test starts
+// The engine sandbox in Debian's chromium: drawing, touch, mouse and keys, injected keys, the
+// preference store, hidden and blurred pages, lost contexts, resizes, and the page shell around
+// it. Every test starts
 // a fresh browser profile and fails if the page writes an error to the console.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
@@ -202,6 +203,7 @@ describe("the sandbox on a phone", () => {
 
   test("a hidden page stops the frames and they resume when it is shown", async (t) => {
     const { browser, page } = await openSandbox(t);
+    const awayBefore = (await sandboxState(page)).framesAway;
     const setHidden = (hidden) =>
       page.evaluate((h) => {
         Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
@@ -236,8 +238,11 @@ describe("the sandbox on a phone", () => {
     // The first frame after the pause is given the capped frame time, not the second hidden.
     const { longestFrame } = await sandboxState(page);
     assert.ok(longestFrame > 0.3 && longestFrame <= 1 / 3 + 1e-4, `longest frame ${longestFrame} s`);
-    const { touches, held } = await sandboxState(page);
+    const { touches, held, framesAway, foreground } = await sandboxState(page);
     assert.deepEqual({ touches, held }, { touches: 0, held: false });
+    // No frame ran while hidden, yet the engine saw the player leave: the first frame after.
+    assert.ok(framesAway > awayBefore, `frames away: ${awayBefore} before, ${framesAway} after`);
+    assert.equal(foreground, true);
     assert.ok(browser.logLines().includes("web: page hidden; frames stop"));
     assert.ok(browser.logLines().includes("web: page visible; frames resume"));
     await assertProbeColours(page);
@@ -258,6 +263,64 @@ describe("the sandbox on a phone", () => {
     await waitForFrames(page, 10);
     assert.ok(browser.logLines().includes("web: WebGL context restored; frames resume"));
     await assertProbeColours(page);
+  });
+
+  test("input made while the WebGL context is lost is dropped, and what was held is let go", async (t) => {
+    const { page } = await openSandbox(t);
+    const { box } = await sandboxState(page);
+    // A finger and Space are down when the context goes.
+    await page.evaluate(() => {
+      const finger = new Touch({ identifier: 3, target: canvas, clientX: 20, clientY: 20 });
+      const init = { bubbles: true, cancelable: true, touches: [finger], targetTouches: [finger], changedTouches: [finger] };
+      canvas.dispatchEvent(new TouchEvent("touchstart", init));
+      window.dispatchEvent(new KeyboardEvent("keydown", { code: "Space", key: " " }));
+    });
+    await page.waitForFunction(() => window.tessfallSandbox.touches === 1 && window.tessfallSandbox.keys.includes(6));
+    await page.evaluate(() => {
+      window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(() => canvas.getContext("webgl").isContextLost());
+    // While it is gone: a tap on the press box and a key. Neither may reach the game later.
+    await page.touchscreen.tap(box.x, box.y);
+    await page.keyboard.press("KeyQ");
+    await page.waitForTimeout(200);
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await waitForFrames(page, 10);
+    const { releases, touches, held, keys } = await sandboxState(page);
+    assert.deepEqual({ releases, touches, held, keys }, { releases: "releases: 0", touches: 0, held: false, keys: [] });
+    // Input after the restore counts again.
+    await page.touchscreen.tap(box.x, box.y);
+    await page.waitForFunction(() => window.tessfallSandbox.releases === "releases: 1");
+  });
+
+  test("a blurred window is an app the player has left, and frames go on", async (t) => {
+    const { page } = await openSandbox(t);
+    assert.equal((await sandboxState(page)).foreground, true);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    await page.waitForFunction(() => window.tessfallSandbox.foreground === false);
+    const away = await frameCount(page);
+    await waitForFrames(page, 5);
+    assert.ok((await frameCount(page)) >= away + 5);
+    assert.equal((await sandboxState(page)).foreground, false);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+    await page.waitForFunction(() => window.tessfallSandbox.foreground === true);
+  });
+
+  test("keys injected through the backend reach the engine as keys from the page do", async (t) => {
+    const { page } = await openSandbox(t);
+    const inject = (key, down) =>
+      page.evaluate(([key, down]) => (window.tessfallSandboxKeys ??= []).push({ key, down }), [key, down]);
+    await inject(0, true); // Key::Q
+    await page.waitForFunction(() => window.tessfallSandbox.keys.includes(0));
+    await inject(0, false);
+    await page.waitForFunction(() => window.tessfallSandbox.keys.length === 0);
+    // One input path: an injected release lets go of a key the keyboard holds.
+    await page.keyboard.down("KeyD");
+    await page.waitForFunction(() => window.tessfallSandbox.keys.includes(3));
+    await inject(3, false);
+    await page.waitForFunction(() => window.tessfallSandbox.keys.length === 0);
+    await page.keyboard.up("KeyD");
   });
 
   test("the engine gets the page's safe area and pixel ratio in drawable pixels", async (t) => {

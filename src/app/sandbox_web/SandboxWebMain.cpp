@@ -5,24 +5,23 @@
 // box in CSS pixels of the page, the text of the release counter, and the engine's input state
 // (finger count, primary button, pointer in CSS pixels, held keys as Key values), the screen
 // metrics the engine was given (drawable pixels, display scale, safe area x, y, width, height in
-// drawable pixels from the bottom-left) and the longest frame time so far. It also counts
-// its runs in the preference store ("sandboxRuns"), so a reload shows whether the store kept the
-// value.
+// drawable pixels from the bottom-left), the longest frame time so far, whether the engine sees
+// the app in the foreground and how many frames saw it away. It also counts its runs in the
+// preference store ("sandboxRuns"), so a reload shows whether the store kept the value. Keys
+// put into window.tessfallSandboxKeys ([{key: Key value, down: bool}, ...]) are injected through
+// the backend, one per frame, as an automatic player would press them.
 
 #include "app/sandbox/SandboxScene.h"
 #include "app/sandbox_web/TileField.h"
-#include "engine/gl/GlRenderer.h"
-#include "engine/scene/FrameLoop.h"
-#include "engine/web/ConsoleLog.h"
-#include "engine/web/EmbeddedFont.h"
-#include "engine/web/WebBackend.h"
+#include "engine/scene/Backend.h"
+#include "engine/web/WebApp.h"
 #include "platform/SceneObject.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,6 +35,15 @@ EM_JS(int, tessfall_query_int, (const char* name, int fallback), {
 
 EM_JS(void, tessfall_publish_sandbox, (const char* json, int length), {
     window.tessfallSandbox = JSON.parse(UTF8ToString(json, length));
+});
+
+// The next key the page asks to inject as key * 2 + down, or -1 when there is none.
+EM_JS(int, tessfall_take_sandbox_key, (), {
+    var keys = window.tessfallSandboxKeys;
+    if (!keys || !keys.length)
+        return -1;
+    var next = keys.shift();
+    return next.key * 2 + (next.down ? 1 : 0);
 });
 // clang-format on
 
@@ -145,8 +153,11 @@ class PublishForChecks final : public Component {
         // must be the cap, not the time spent hidden.
         longestFrame_ = std::fmax(longestFrame_, engine.DeltaTime());
         char longest[48];
-        std::snprintf(longest, sizeof longest, ",\"longestFrame\":%.4f}", longestFrame_);
+        std::snprintf(longest, sizeof longest, ",\"longestFrame\":%.4f", longestFrame_);
         json += longest;
+        framesAway_ += engine.IsInForeground() ? 0 : 1;
+        json += engine.IsInForeground() ? ",\"foreground\":true" : ",\"foreground\":false";
+        json += ",\"framesAway\":" + std::to_string(framesAway_) + "}";
         if (json != published_) {
             published_ = json;
             tessfall_publish_sandbox(json.data(), static_cast<int>(json.size()));
@@ -156,37 +167,25 @@ class PublishForChecks final : public Component {
   private:
     std::string published_;
     float longestFrame_ = 0.0f;  // seconds
+    long long framesAway_ = 0;
 };
 
-}  // namespace
-
-int main() {
-    engine::web::ConsoleLog startLog;
-    std::string rendererError;
-    auto makeRenderer = [&startLog, &rendererError]() -> std::unique_ptr<engine::RenderDevice> {
-        std::string warning;
-        std::unique_ptr<engine::GlRenderer> renderer =
-            engine::GlRenderer::Create(engine::web::EmbeddedFont(), rendererError, warning);
-        if (!warning.empty()) {
-            startLog.Write("sandbox: " + warning);
+// Injects the keys the page queued, one per frame, through the backend's input path.
+class InjectPageKeys final : public Component {
+  public:
+    explicit InjectPageKeys(engine::Backend& backend) : backend_(&backend) {}
+    void Update() override {
+        const int next = tessfall_take_sandbox_key();
+        if (next >= 0 && next / 2 < static_cast<int>(Key::Count)) {
+            backend_->InjectKey(static_cast<Key>(next / 2), next % 2 == 1);
         }
-        return renderer;
-    };
-    std::string error;
-    // Both live for the rest of the page: the browser runs the frame loop after main returns.
-    static std::unique_ptr<engine::web::WebBackend> backend =
-        engine::web::WebBackend::Create(makeRenderer, error);
-    if (!backend) {
-        startLog.Write("sandbox: cannot start: " + error +
-                       (rendererError.empty() ? "" : " (" + rendererError + ")"));
-        engine::web::WebBackend::ShowPageMessage(
-            "Tessfall cannot start",
-            "This browser offers WebGL, but the game could not set up its graphics. "
-            "Try reloading the page or another browser.");
-        return 1;
     }
-    static engine::FrameLoop loop(*backend);
 
+  private:
+    engine::Backend* backend_;
+};
+
+void BuildPage(engine::FrameLoop& loop) {
     PreferenceStore& prefs = loop.GetPreferences();
     const int runs = prefs.GetInt("sandboxRuns", 0) + 1;
     prefs.SetInt("sandboxRuns", runs);
@@ -194,15 +193,23 @@ int main() {
     loop.GetLog().Write("sandbox: run " + std::to_string(runs));
 
     sandbox::BuildSandboxScene(loop);
-    const int tiles = tessfall_query_int("tiles", 0);
+    const int tiles = std::min(tessfall_query_int("tiles", 0), 20000);
     if (tiles > 0) {
-        sandbox::AddTileField(loop, std::min(tiles, 20000));
-        loop.GetLog().Write("sandbox: tile field of " + std::to_string(std::min(tiles, 20000)));
+        sandbox::AddTileField(loop, tiles);
+        loop.GetLog().Write("sandbox: tile field of " + std::to_string(tiles));
     }
     SceneObject& page = loop.GetScene().CreateObject("page");
     page.AddComponent<FitLayoutToScreen>();
     page.AddComponent<PublishForChecks>();
+    page.AddComponent<InjectPageKeys>(loop.GetBackend());
+}
 
-    loop.Run();  // does not return
-    return 0;
+}  // namespace
+
+int main() {
+    engine::web::WebAppOptions options;
+    options.name = "sandbox";
+    engine::AppHooks hooks;
+    hooks.buildScene = BuildPage;
+    return engine::web::RunWebApp(options, hooks);
 }

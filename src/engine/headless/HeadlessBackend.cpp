@@ -4,6 +4,12 @@
 #include "engine/headless/HeadlessBackend.h"
 
 namespace tessfall::engine {
+namespace {
+
+// The one reason for being away the headless backend knows.
+constexpr unsigned kFocus = 1u;
+
+}  // namespace
 
 HeadlessBackend::HeadlessBackend() {
     screen_.width = 1080;
@@ -49,8 +55,20 @@ void HeadlessBackend::ReleaseKey(Key key) {
     Queue(EventKind::KeyUp, {}, 0, key);
 }
 
+void HeadlessBackend::InjectKey(Key key, bool down) {
+    if (down) {
+        PressKey(key);
+    } else {
+        ReleaseKey(key);
+    }
+}
+
 void HeadlessBackend::LoseFocus() {
     Queue(EventKind::FocusLost);
+}
+
+void HeadlessBackend::GainFocus() {
+    Queue(EventKind::FocusGained);
 }
 
 void HeadlessBackend::PumpEvents(InputState& input) {
@@ -83,10 +101,15 @@ void HeadlessBackend::PumpEvents(InputState& input) {
                 break;
             case EventKind::FocusLost:
                 input.ReleaseAll();
+                foreground_.SetAway(kFocus, true);
+                break;
+            case EventKind::FocusGained:
+                foreground_.SetAway(kFocus, false);
                 break;
         }
     }
     events_.clear();
+    foreground_.EndPump();
 }
 
 void HeadlessBackend::Run(std::function<void()> frame) {

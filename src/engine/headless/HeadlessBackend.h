@@ -2,16 +2,18 @@
 
 // The headless backend: the whole engine contract without a window, GPU or clock of its own.
 // Supports: a scripted clock (every frame lasts FrameStep() seconds), scripted pointer, mouse
-// button, touches and keys (queued, applied in order at the next frame's event pump), settable
-// screen metrics, an in-memory preference store, a captured log and a null renderer that keeps
-// counts of what it was given. Depends on engine/scene only (no SDL, GL or emscripten), so it
-// builds and runs everywhere, with every warning on, for tests, benchmarks and simulations.
+// button, touches, keys and focus (queued, applied in order at the next frame's event pump;
+// injected keys are scripted keys), settable screen metrics, an in-memory preference store, a
+// captured log and a null renderer that keeps counts of what it was given. Depends on engine/scene
+// only (no SDL, GL or emscripten), so it builds and runs everywhere, with every warning on, for
+// tests, benchmarks and simulations.
 
 #include "core/Vec2.h"
 #include "engine/headless/CapturedLog.h"
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/headless/NullRenderDevice.h"
 #include "engine/scene/Backend.h"
+#include "engine/scene/ForegroundState.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,8 +46,10 @@ class HeadlessBackend final : public Backend {
     void EndTouch(std::int64_t id);
     void PressKey(Key key);
     void ReleaseKey(Key key);
-    // As a window losing focus: everything held is released.
+    // As a window losing focus: everything held is released and the app is away (not in the
+    // foreground) from that frame until GainFocus.
     void LoseFocus();
+    void GainFocus();
 
     MemoryPreferenceStore& Preferences() { return prefs_; }
     CapturedLog& Log() { return log_; }
@@ -58,6 +62,9 @@ class HeadlessBackend final : public Backend {
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
     RenderDevice& GetRenderDevice() override { return renderer_; }
+    bool IsInForeground() const override { return foreground_.IsInForeground(); }
+    // A scripted key press or release (PressKey, ReleaseKey).
+    void InjectKey(Key key, bool down) override;
     void RequestQuit() override { quitRequested_ = true; }
     bool IsQuitRequested() const override { return quitRequested_; }
     // Runs frames until a quit request or the frame limit.
@@ -73,7 +80,8 @@ class HeadlessBackend final : public Backend {
         TouchEnd,
         KeyDown,
         KeyUp,
-        FocusLost
+        FocusLost,
+        FocusGained
     };
     struct Event {
         EventKind kind;
@@ -89,6 +97,7 @@ class HeadlessBackend final : public Backend {
     std::int64_t frameLimit_ = 1;
     bool quitRequested_ = false;
     std::vector<Event> events_;
+    ForegroundState foreground_;
     MemoryPreferenceStore prefs_;
     CapturedLog log_;
     NullRenderDevice renderer_;

@@ -16,15 +16,16 @@ namespace tessfall::engine {
 // between frames, as on the web) are queued by the backend and applied in PumpEvents.
 //
 // Frame shape, the same on every platform:
-//     Backend& b = ...;  FrameLoop loop(b);  build the scene;  loop.Run();
-// FrameLoop::Run calls b.Run with a callback that runs one frame (FrameLoop::RunFrame).
+//     Backend& b = ...;  FrameLoop loop(b);  build the scene;  b.Run(run one frame);
+// Programs do not write this themselves: their platform's entry does it for them (AppHooks.h).
 class Backend {
   public:
     virtual ~Backend() = default;
 
     // Applies every event received since the previous call to input, in order: pointer moves,
-    // mouse button, touches, keys (mapped to Key; others dropped), focus loss as ReleaseAll.
-    // A request to close the window or page sets the quit request.
+    // mouse button, touches, keys (mapped to Key; others dropped; injected ones included),
+    // leaving the app (focus lost, minimised, hidden) as ReleaseAll. A request to close the
+    // window or page sets the quit request.
     virtual void PumpEvents(InputState& input) = 0;
     // A monotonic clock in seconds; only differences matter.
     virtual double NowSeconds() const = 0;
@@ -37,9 +38,16 @@ class Backend {
     // Standard error on desktop, the browser console on the web, captured lines in headless.
     virtual DebugLog& GetLog() = 0;
     virtual RenderDevice& GetRenderDevice() = 0;
-    // False while the window has lost focus or is minimised, or the page is hidden; read once
-    // per frame after PumpEvents. A backend that cannot tell is always in the foreground.
-    virtual bool IsInForeground() const { return true; }
+    // False when the app was away at any moment since the previous PumpEvents (its window
+    // lost focus, was minimised or hidden; its page was hidden or blurred), so a leave and a
+    // return between two frames still shows as one frame away (ForegroundState.h). Fixed by
+    // PumpEvents; the frame loop reads it after each.
+    virtual bool IsInForeground() const = 0;
+    // Queues a key going down or up as if the player pressed it: it takes the platform's own
+    // input path (a keyboard event on desktop, the event queue on the web, a scripted key in
+    // headless) and is applied in order with the platform's events at the next PumpEvents.
+    // For automatic players; input the backend drops (a page without its graphics) drops it too.
+    virtual void InjectKey(Key key, bool down) = 0;
 
     virtual void RequestQuit() = 0;
     virtual bool IsQuitRequested() const = 0;
@@ -47,7 +55,7 @@ class Backend {
     // Calls frame once per display frame, presenting what it drew after each call, until
     // IsQuitRequested(); then returns. The web backend hands this loop to the browser
     // (requestAnimationFrame) and does not return to its caller: whatever the callback uses
-    // must outlive the caller's scope there, so app code keeps it alive for the whole process.
+    // must outlive the caller's scope there, which RunWebApp (web/WebApp.h) sees to.
     virtual void Run(std::function<void()> frame) = 0;
 };
 

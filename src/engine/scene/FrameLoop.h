@@ -16,6 +16,8 @@ namespace tessfall::engine {
 // taken, camera viewport set; then the scene's start, pointer and update phases (Engine.h);
 // then the draw submission (active renderers with a mesh on a layer the camera draws, and
 // non-empty text labels) into a sorted DrawList; then the backend's RenderDevice draws it.
+// A modal root (SceneGraph::SetModalRoot) narrows the start, pointer and update phases to its
+// subtree; everything is still drawn.
 class FrameLoop final : public Engine {
   public:
     static constexpr float kMaxDeltaTime = 1.0f / 3.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace tessfall::engine {
 
@@ -95,6 +96,33 @@ void SceneGraph::OnColliderAdded(SceneNode& node) {
     colliderNodes_.push_back(&node);
 }
 
+void SceneGraph::SetModalRoot(SceneObject* root) {
+    SceneNode* node = nullptr;
+    if (root != nullptr) {
+        node = dynamic_cast<SceneNode*>(root);
+        if (node == nullptr || &node->graph_ != this) {
+            std::string line = "SetModalRoot refused: \"";
+            line += root->GetName();
+            line += "\" belongs to another scene";
+            engine_.GetLog().Write(line);
+            return;
+        }
+    }
+    modalRoot_ = node;
+}
+
+bool SceneGraph::IsInModalScope(const SceneNode& node) const {
+    if (modalRoot_ == nullptr) {
+        return true;
+    }
+    for (const SceneNode* n = &node; n != nullptr; n = n->parent_) {
+        if (n == modalRoot_) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SceneGraph::StartPending() {
     // Index loop: a Start may add components, which start in this same phase.
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -103,7 +131,8 @@ void SceneGraph::StartPending() {
             pendingStart_[i] = nullptr;
             continue;
         }
-        if (c->IsEnabled() && c->GetSceneObject().IsActiveInHierarchy()) {
+        if (c->IsEnabled() && c->GetSceneObject().IsActiveInHierarchy() &&
+            IsInModalScope(static_cast<const SceneNode&>(c->GetSceneObject()))) {
             pendingStart_[i] = nullptr;
             ComponentHost::MarkStarted(*c);
             c->Start();
@@ -130,7 +159,8 @@ SceneNode* SceneGraph::HitTest(Vec3 pointerWorld) const {
     SceneNode* best = nullptr;
     float bestZ = 0.0f;
     for (SceneNode* node : colliderNodes_) {
-        if (!node->collider_->IsEnabled() || !node->IsActiveInHierarchy()) {
+        if (!node->collider_->IsEnabled() || !node->IsActiveInHierarchy() ||
+            !IsInModalScope(*node)) {
             continue;
         }
         const Mat4 world = node->WorldMatrix();
@@ -152,6 +182,11 @@ SceneNode* SceneGraph::HitTest(Vec3 pointerWorld) const {
 }
 
 void SceneGraph::DispatchPointer(Vec3 pointerWorld, bool pressed, bool released, bool held) {
+    if (pressedOn_ != nullptr && !IsInModalScope(*pressedOn_)) {
+        SceneNode* cancelled = pressedOn_;
+        pressedOn_ = nullptr;
+        ForEachLiveComponent(*cancelled, [](Component& c) { c.OnPointerReleased(); });
+    }
     SceneNode* hit = HitTest(pointerWorld);
     if (hit != hovered_) {
         SceneNode* left = hovered_;
@@ -210,11 +245,16 @@ void SceneGraph::CollectUpdates(SceneNode& node) {
 
 void SceneGraph::UpdateAll() {
     updateList_.clear();
-    for (const auto& root : roots_) {
-        CollectUpdates(*root);
+    if (modalRoot_ != nullptr) {
+        CollectUpdates(*modalRoot_);
+    } else {
+        for (const auto& root : roots_) {
+            CollectUpdates(*root);
+        }
     }
     for (Component* c : updateList_) {
-        if (c->IsEnabled() && c->HasStarted() && c->GetSceneObject().IsActiveInHierarchy()) {
+        if (c->IsEnabled() && c->HasStarted() && c->GetSceneObject().IsActiveInHierarchy() &&
+            IsInModalScope(static_cast<const SceneNode&>(c->GetSceneObject()))) {
             c->Update();
         }
     }

@@ -47,6 +47,16 @@ class SceneGraph final : public Scene {
     SceneNode* HoveredNode() const { return hovered_; }
     SceneNode* PressedNode() const { return pressedOn_; }
 
+    // While a modal root is set, its subtree alone takes part in the start, pointer and update
+    // phases (a full-screen advertisement over the game): components elsewhere wait to start
+    // and are not updated, colliders elsewhere are not hit, and drawing is unchanged. It takes
+    // effect at once, also for the rest of an update walk under way. The first pointer phase
+    // under it ends what began outside: the hovered object there gets OnPointerLeft, and a
+    // press that began there gets OnPointerReleased, never OnPointerReleasedOver. Null clears
+    // it. An object of another scene is refused and logged.
+    void SetModalRoot(SceneObject* root);
+    SceneObject* ModalRoot() const { return modalRoot_; }
+
   private:
     friend class SceneNode;
     // Moves ownership of node from its current parent (or the roots) to newParent's children.
@@ -56,6 +66,8 @@ class SceneGraph final : public Scene {
     std::unique_ptr<SceneNode> CloneNode(const SceneNode& original, SceneNode* parent);
     void CollectUpdates(SceneNode& node);
     SceneNode* HitTest(Vec3 pointerWorld) const;
+    // True without a modal root, else when node is the modal root or below it.
+    bool IsInModalScope(const SceneNode& node) const;
     // Calls fn(component) for each started, enabled component of node while node stays active.
     template <class Fn>
     void ForEachLiveComponent(SceneNode& node, Fn fn);
@@ -67,6 +79,7 @@ class SceneGraph final : public Scene {
     std::vector<Component*> updateList_;     // this frame's update walk, reused
     SceneNode* hovered_ = nullptr;
     SceneNode* pressedOn_ = nullptr;
+    SceneNode* modalRoot_ = nullptr;
 };
 
 }  // namespace tessfall::engine

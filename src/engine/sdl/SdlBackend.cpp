@@ -1,45 +1,52 @@
+// The desktop backend (SdlBackend.h says what it supports). Depends on SDL2 2.0.16 or later
+// (events, window state, a blocking event wait), GLES2 through engine/gl, and the C++ clock for
+// the pacing sleeps.
 #include "engine/sdl/SdlBackend.h"
 
 #include "engine/gl/GlyphAtlas.h"
+#include "engine/gl/RendererMaker.h"
+#include "engine/sdl/FramePacer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace tessfall::engine {
 namespace {
 
+struct KeyBinding {
+    SDL_Keycode code;
+    Key key;
+};
+
+// SDL's keycodes of the engine's keys; an injected key uses the first code of its key.
+constexpr KeyBinding kKeyBindings[] = {
+    {SDLK_q, Key::Q},          {SDLK_e, Key::E},
+    {SDLK_a, Key::A},          {SDLK_d, Key::D},
+    {SDLK_s, Key::S},          {SDLK_w, Key::W},
+    {SDLK_SPACE, Key::Space},  {SDLK_ESCAPE, Key::Escape},
+    {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_LEFT, Key::Left},    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},        {SDLK_DOWN, Key::Down},
+};
+
 std::optional<Key> KeyOf(SDL_Keycode code) {
-    switch (code) {
-        case SDLK_q:
-            return Key::Q;
-        case SDLK_e:
-            return Key::E;
-        case SDLK_a:
-            return Key::A;
-        case SDLK_d:
-            return Key::D;
-        case SDLK_s:
-            return Key::S;
-        case SDLK_w:
-            return Key::W;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Enter;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        default:
-            return std::nullopt;
+    for (const KeyBinding& binding : kKeyBindings) {
+        if (binding.code == code) {
+            return binding.key;
+        }
     }
+    return std::nullopt;
+}
+
+SDL_Keycode KeycodeOf(Key key) {
+    for (const KeyBinding& binding : kKeyBindings) {
+        if (binding.key == key) {
+            return binding.code;
+        }
+    }
+    return SDLK_UNKNOWN;
 }
 
 // The preference file's path in SDL's per-user folder (created by SDL); empty when there is
@@ -72,6 +79,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     std::string prefsProblem;
     std::string prefsPath = PrefsPathFor(options, prefsProblem);
     std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(prefsPath)));
+    backend->sceneLog_ = options.sceneLog;
     if (!prefsProblem.empty()) {
         backend->log_.Write(prefsProblem);
     }
@@ -82,18 +90,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         error = "no GLES2 window: " + error;
         return nullptr;
     }
-    const std::vector<std::uint8_t> font = ReadFileBytes(options.fontPath);
+    std::vector<std::uint8_t> font = ReadFileBytes(options.fontPath);
     if (font.empty()) {
         backend->log_.Write("font file could not be read: " + options.fontPath);
     }
-    std::string warning;
-    backend->renderer_ = GlRenderer::Create(font, error, warning);
+    RendererMaker maker(std::move(font), backend->log_);
+    backend->renderer_ = maker.Make(error);
     if (!backend->renderer_) {
         error = "renderer: " + error;
         return nullptr;
-    }
-    if (!warning.empty()) {
-        backend->log_.Write("renderer: " + warning);
     }
     return backend;
 }
@@ -116,68 +121,126 @@ Vec2 SdlBackend::PointsToPixels(float x, float y) const {
     return {x * sx, (static_cast<float>(pointsHigh) - y) * sy};
 }
 
+void SdlBackend::NoteWindowState(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        quitRequested_ = true;
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) {
+        return;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            foreground_.SetAway(kFocusLost, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            foreground_.SetAway(kFocusLost, false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            foreground_.SetAway(kMinimised, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            foreground_.SetAway(kMinimised, false);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            foreground_.SetAway(kHidden, true);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            foreground_.SetAway(kHidden, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::ApplyToInput(const SDL_Event& event, InputState& input, int pixelsWide,
+                              int pixelsHigh) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            // Whatever was held when the player left is let go; its release may never come.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                input.ReleaseAll();
+            }
+            break;
+        // SDL also reports each touch as a mouse event from SDL_TOUCH_MOUSEID (and, when
+        // asked, each click as a touch from SDL_MOUSE_TOUCHID); only the originals count,
+        // so one finger is never two presses.
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                input.SetPointerPosition(PointsToPixels(static_cast<float>(event.motion.x),
+                                                        static_cast<float>(event.motion.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                input.SetPointerPosition(PointsToPixels(static_cast<float>(event.button.x),
+                                                        static_cast<float>(event.button.y)));
+                input.SetMouseButton(event.type == SDL_MOUSEBUTTONDOWN);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+                break;
+            }
+            // Finger positions are 0..1 of the window, y down.
+            const Vec2 pixels{event.tfinger.x * static_cast<float>(pixelsWide),
+                              (1.0f - event.tfinger.y) * static_cast<float>(pixelsHigh)};
+            const auto id = static_cast<std::int64_t>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                input.BeginTouch(id, pixels);
+            } else if (event.type == SDL_FINGERMOTION) {
+                input.MoveTouch(id, pixels);
+            } else {
+                input.MoveTouch(id, pixels);
+                input.EndTouch(id);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const std::optional<Key> key = KeyOf(event.key.keysym.sym)) {
+                input.SetKey(*key, event.type == SDL_KEYDOWN);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlBackend::PumpEvents(InputState& input) {
     int pixelsWide = 0;
     int pixelsHigh = 0;
     window_->DrawableSize(pixelsWide, pixelsHigh);
+    // Events taken while the window was out of sight come first; their window state is noted.
+    for (const SDL_Event& event : held_) {
+        ApplyToInput(event, input, pixelsWide, pixelsHigh);
+    }
+    held_.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        switch (event.type) {
-            case SDL_QUIT:
-                quitRequested_ = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    input.ReleaseAll();
-                }
-                break;
-            // SDL also reports each touch as a mouse event from SDL_TOUCH_MOUSEID (and, when
-            // asked, each click as a touch from SDL_MOUSE_TOUCHID); only the originals count,
-            // so one finger is never two presses.
-            case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                    input.SetPointerPosition(PointsToPixels(static_cast<float>(event.motion.x),
-                                                            static_cast<float>(event.motion.y)));
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.which != SDL_TOUCH_MOUSEID &&
-                    event.button.button == SDL_BUTTON_LEFT) {
-                    input.SetPointerPosition(PointsToPixels(static_cast<float>(event.button.x),
-                                                            static_cast<float>(event.button.y)));
-                    input.SetMouseButton(event.type == SDL_MOUSEBUTTONDOWN);
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
-                    break;
-                }
-                // Finger positions are 0..1 of the window, y down.
-                const Vec2 pixels{event.tfinger.x * static_cast<float>(pixelsWide),
-                                  (1.0f - event.tfinger.y) * static_cast<float>(pixelsHigh)};
-                const auto id = static_cast<std::int64_t>(event.tfinger.fingerId);
-                if (event.type == SDL_FINGERDOWN) {
-                    input.BeginTouch(id, pixels);
-                } else if (event.type == SDL_FINGERMOTION) {
-                    input.MoveTouch(id, pixels);
-                } else {
-                    input.MoveTouch(id, pixels);
-                    input.EndTouch(id);
-                }
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (const std::optional<Key> key = KeyOf(event.key.keysym.sym)) {
-                    input.SetKey(*key, event.type == SDL_KEYDOWN);
-                }
-                break;
-            default:
-                break;
-        }
+        NoteWindowState(event);
+        ApplyToInput(event, input, pixelsWide, pixelsHigh);
+    }
+    foreground_.EndPump();
+}
+
+void SdlBackend::InjectKey(Key key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.windowID = SDL_GetWindowID(window_->Handle());
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = KeycodeOf(key);
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    if (SDL_PushEvent(&event) < 0 && !injectFailureLogged_) {
+        injectFailureLogged_ = true;
+        log_.Write(std::string("input: an injected key could not be queued: ") + SDL_GetError());
     }
 }
 
@@ -195,10 +258,54 @@ ScreenMetrics SdlBackend::GetScreenMetrics() const {
     return metrics;
 }
 
+double SdlBackend::DisplayRefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_->Handle(), &mode) != 0) {
+        return 0.0;
+    }
+    return mode.refresh_rate;
+}
+
+void SdlBackend::WaitUntilInSight() {
+    while (!quitRequested_ && IsOutOfSight()) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            if (!waitFailureLogged_) {
+                waitFailureLogged_ = true;
+                log_.Write(std::string("window: waiting for events failed (") + SDL_GetError() +
+                           "); checking ten times a second instead");
+            }
+            SDL_Delay(100);
+            SDL_PumpEvents();
+            continue;
+        }
+        NoteWindowState(event);
+        held_.push_back(event);
+    }
+}
+
+void SdlBackend::SleepUntil(double seconds) const {
+    const double wait = seconds - NowSeconds();
+    if (wait > 0.0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
 void SdlBackend::Run(std::function<void()> frame) {
+    FramePacer pacer(DisplayRefreshRate());
     while (!quitRequested_) {
+        if (IsOutOfSight()) {
+            WaitUntilInSight();
+            pacer.Restart();
+            continue;
+        }
         frame();
+        const double presentBegin = NowSeconds();
         window_->SwapBuffers();
+        const double presentEnd = NowSeconds();
+        if (!quitRequested_) {
+            SleepUntil(pacer.NextFrameTime(presentBegin, presentEnd));
+        }
     }
 }
 

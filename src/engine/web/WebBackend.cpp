@@ -105,6 +105,7 @@ WebBackend::WebBackend(const Options& options, RenderDeviceFactory makeRenderDev
     renderDevice_ = makeRenderDevice_();
     if (tessfall_page_hidden() != 0) {
         pauseReasons_ |= kHidden;
+        foreground_.SetAway(kPageHidden, true);
     }
     RegisterCallbacks();
 }
@@ -121,6 +122,7 @@ WebBackend::~WebBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
@@ -151,6 +153,8 @@ void WebBackend::RegisterCallbacks() {
                                   &WebBackend::OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
                                  &WebBackend::OnBlur);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                  &WebBackend::OnFocus);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebBackend::OnVisibility);
     emscripten_set_webglcontextlost_callback(canvas, this, EM_FALSE, &WebBackend::OnContextLost);
     emscripten_set_webglcontextrestored_callback(canvas, this, EM_FALSE,
@@ -207,6 +211,28 @@ void WebBackend::PumpEvents(InputState& input) {
         }
     }
     events_.clear();
+    foreground_.EndPump();
+}
+
+RenderDevice& WebBackend::GetRenderDevice() {
+    if (renderDevice_) {
+        return *renderDevice_;
+    }
+    return noRenderDevice_;
+}
+
+void WebBackend::Queue(const Event& event) {
+    if (IsTakingInput()) {
+        events_.push_back(event);
+    }
+}
+
+void WebBackend::InjectKey(Key key, bool down) {
+    Event queued{};
+    queued.type = Event::Type::Key;
+    queued.key = key;
+    queued.down = down;
+    Queue(queued);
 }
 
 double WebBackend::NowSeconds() const {
@@ -252,7 +278,16 @@ void WebBackend::Tick() {
 void WebBackend::Pause(PauseReason reason) {
     const bool wasRunning = pauseReasons_ == 0;
     pauseReasons_ |= reason;
-    if (wasRunning && loopStarted_ && !loopPaused_) {
+    if (!wasRunning) {
+        return;
+    }
+    // Input not yet applied belongs to a page the player can no longer see or use; whatever is
+    // held is let go in the first frame after, as its release may never come.
+    events_.clear();
+    Event release{};
+    release.type = Event::Type::ReleaseAll;
+    events_.push_back(release);
+    if (loopStarted_ && !loopPaused_) {
         loopPaused_ = true;
         emscripten_pause_main_loop();
     }
@@ -273,7 +308,7 @@ EM_BOOL WebBackend::OnMouse(int eventType, const EmscriptenMouseEvent* event, vo
     queued.cssY = event->clientY - backend.canvasTop_;
     if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         queued.type = Event::Type::MouseMove;
-        backend.events_.push_back(queued);
+        backend.Queue(queued);
         return EM_FALSE;
     }
     if (event->button != 0) {
@@ -281,7 +316,7 @@ EM_BOOL WebBackend::OnMouse(int eventType, const EmscriptenMouseEvent* event, vo
     }
     queued.type = Event::Type::MouseButton;
     queued.down = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    backend.events_.push_back(queued);
+    backend.Queue(queued);
     // Keeps a press on the canvas from selecting or dragging anything of the page.
     return queued.down ? EM_TRUE : EM_FALSE;
 }
@@ -305,7 +340,7 @@ EM_BOOL WebBackend::OnTouch(int eventType, const EmscriptenTouchEvent* event, vo
         queued.touchId = touch.identifier;
         queued.cssX = touch.clientX - backend.canvasLeft_;
         queued.cssY = touch.clientY - backend.canvasTop_;
-        backend.events_.push_back(queued);
+        backend.Queue(queued);
     }
     // Handled here: no scrolling, no zoom, and no mouse events synthesised from the touch.
     return EM_TRUE;
@@ -326,7 +361,7 @@ EM_BOOL WebBackend::OnKey(int eventType, const EmscriptenKeyboardEvent* event, v
     queued.type = Event::Type::Key;
     queued.key = *key;
     queued.down = down;
-    backend.events_.push_back(queued);
+    backend.Queue(queued);
     // Taken by the game: Space does not scroll, arrows do not move the page.
     return EM_TRUE;
 }
@@ -335,16 +370,20 @@ EM_BOOL WebBackend::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
     auto& backend = *static_cast<WebBackend*>(self);
     Event queued{};
     queued.type = Event::Type::ReleaseAll;
-    backend.events_.push_back(queued);
+    backend.Queue(queued);
+    backend.foreground_.SetAway(kBlurred, true);
+    return EM_FALSE;
+}
+
+EM_BOOL WebBackend::OnFocus(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebBackend*>(self)->foreground_.SetAway(kBlurred, false);
     return EM_FALSE;
 }
 
 EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
     auto& backend = *static_cast<WebBackend*>(self);
+    backend.foreground_.SetAway(kPageHidden, event->hidden != 0);
     if (event->hidden) {
-        Event queued{};
-        queued.type = Event::Type::ReleaseAll;
-        backend.events_.push_back(queued);
         backend.log_.Write("web: page hidden; frames stop");
         backend.Pause(kHidden);
     } else {

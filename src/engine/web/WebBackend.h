@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Backend.h"
+#include "engine/scene/ForegroundState.h"
 #include "engine/web/ConsoleLog.h"
 #include "engine/web/LocalStoragePreferences.h"
 #include "engine/web/WebMapping.h"
@@ -27,7 +28,11 @@ namespace tessfall::engine::web {
 // scale from devicePixelRatio; preferences on localStorage; the debug log on the console; a
 // requestAnimationFrame loop that stops while the page is hidden or the WebGL context is lost
 // and resumes when it is back (the frame loop's frame-time cap keeps the first frame after sane).
-// A lost context is rebuilt on restore: the render device is made anew and uploads again.
+// Input that arrives while frames are stopped is dropped, and whatever was held when they
+// stopped is released in the first frame after, so nothing done meanwhile is replayed. A lost
+// context is rebuilt on restore: the render device is made anew and uploads again; until then
+// the backend's render device draws nothing. A hidden or blurred page is an app the player has
+// left (IsInForeground false). Injected keys join the event queue as keys from the page do.
 //
 // Does not support: quitting (a page cannot close itself: the frame loop stops and the page
 // stays), more than one canvas, multi-button mice (other buttons are ignored).
@@ -67,7 +72,10 @@ class WebBackend final : public Backend {
     ScreenMetrics GetScreenMetrics() const override { return metrics_; }
     PreferenceStore& GetPreferences() override { return preferences_; }
     DebugLog& GetLog() override { return log_; }
-    RenderDevice& GetRenderDevice() override { return *renderDevice_; }
+    // While the context is lost (no renderer), a device that draws nothing.
+    RenderDevice& GetRenderDevice() override;
+    bool IsInForeground() const override { return foreground_.IsInForeground(); }
+    void InjectKey(Key key, bool down) override;
     void RequestQuit() override;
     bool IsQuitRequested() const override { return quitRequested_; }
     // Hands the loop to the browser and does not return (emscripten unwinds the caller's stack
@@ -77,6 +85,14 @@ class WebBackend final : public Backend {
   private:
     // Frames stop while any of these holds.
     enum PauseReason : unsigned { kHidden = 1u, kContextLost = 2u };
+    // Reasons for being away (ForegroundState).
+    enum AwayReason : unsigned { kPageHidden = 1u, kBlurred = 2u };
+
+    // What GetRenderDevice gives while there is no renderer.
+    class NoRenderDevice final : public RenderDevice {
+      public:
+        void Render(const DrawList&, const FrameView&) override {}
+    };
 
     // Browser events are queued as they arrive (between frames) and applied in PumpEvents, in
     // CSS pixels of the canvas, converted with the geometry of the frame that applies them.
@@ -106,6 +122,9 @@ class WebBackend final : public Backend {
     void UpdateGeometry();
     void Pause(PauseReason reason);
     void Resume(PauseReason reason);
+    // Browser input is taken only while frames run.
+    bool IsTakingInput() const { return pauseReasons_ == 0; }
+    void Queue(const Event& event);
     void Tick();
 
     static void TickThunk(void* self);
@@ -113,6 +132,7 @@ class WebBackend final : public Backend {
     static EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void* self);
     static EM_BOOL OnBlur(int eventType, const EmscriptenFocusEvent* event, void* self);
+    static EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent* event, void* self);
     static EM_BOOL OnVisibility(int eventType, const EmscriptenVisibilityChangeEvent* event,
                                 void* self);
     static EM_BOOL OnContextLost(int eventType, const void* reserved, void* self);
@@ -124,6 +144,8 @@ class WebBackend final : public Backend {
     ConsoleLog log_;
     LocalStoragePreferences preferences_;
     std::unique_ptr<RenderDevice> renderDevice_;
+    NoRenderDevice noRenderDevice_;
+    ForegroundState foreground_;
     std::function<void()> frame_;
     std::vector<Event> events_;
     CanvasGeometry geometry_;

@@ -3,8 +3,9 @@
 
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/GlyphAtlas.h"
-#include "engine/gl/MeshBuilder.h"
+#include "engine/mesh/MeshBuilder.h"
 #include "engine/sdl/SdlWindow.h"
+#include "support/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@
 namespace tessfall::engine {
 namespace {
 
-constexpr int kSize = 64;
+using testsupport::ColorNear;
+using testsupport::Image;
+using testsupport::Pixel;
 
-struct Pixel {
-    float r, g, b;
-};
+constexpr int kSize = 64;
 
 class GlRendererTest : public testing::Test {
   protected:
@@ -74,12 +75,11 @@ class GlRendererTest : public testing::Test {
     Pixel RenderAndRead(float x = 0.5f, float y = 0.5f) {
         list_.Sort();
         renderer_->Render(list_, view_);
-        const std::vector<std::uint8_t> pixels = GlRenderer::ReadPixels(view_.width, view_.height);
-        const int px = static_cast<int>(x * (view_.width - 1));
-        const int row = static_cast<int>((1.0f - y) * (view_.height - 1));  // top row first
-        const std::size_t i = (static_cast<std::size_t>(row) * view_.width + px) * 4;
+        const Image image = Image::FromRgba(view_.width, view_.height,
+                                            GlRenderer::ReadPixels(view_.width, view_.height));
         list_.Clear();
-        return {pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f};
+        return image.At(static_cast<int>(x * (view_.width - 1)),
+                        static_cast<int>((1.0f - y) * (view_.height - 1)));  // top row first
     }
 
     static Material Unlit(Rgba color) {
@@ -114,10 +114,7 @@ SdlWindow* GlRendererTest::window_ = nullptr;
 GlRenderer* GlRendererTest::renderer_ = nullptr;
 
 void ExpectColor(Pixel p, Rgba expected, const std::string& what) {
-    constexpr float kTolerance = 2.5f / 255.0f;
-    EXPECT_NEAR(p.r, expected.r, kTolerance) << what;
-    EXPECT_NEAR(p.g, expected.g, kTolerance) << what;
-    EXPECT_NEAR(p.b, expected.b, kTolerance) << what;
+    EXPECT_TRUE(ColorNear(p, expected)) << what;
 }
 
 TEST_F(GlRendererTest, ClearsToTheViewsColourAndDrawsAnOpaqueQuadOverIt) {

@@ -1,7 +1,12 @@
+#include "engine/headless/HeadlessApp.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/scene/FrameLoop.h"
+#include "platform/SceneObject.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace tessfall::engine {
 namespace {
@@ -60,6 +65,78 @@ TEST(HeadlessBackendTest, ScriptedEventsApplyInOrderAtTheNextFrame) {
     loop.RunFrame();
     EXPECT_FALSE(loop.GetInput().IsPointerPressed());
     EXPECT_TRUE(loop.GetInput().IsPointerHeld());
+}
+
+TEST(HeadlessBackendTest, InjectedKeysAreScriptedKeysInOrderWithTheRest) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    backend.InjectKey(Key::Q, true);
+    backend.PressKey(Key::E);
+    backend.InjectKey(Key::Q, false);
+    loop.RunFrame();
+    EXPECT_TRUE(loop.GetInput().IsKeyPressed(Key::Q));
+    EXPECT_TRUE(loop.GetInput().IsKeyReleased(Key::Q));
+    EXPECT_FALSE(loop.GetInput().IsKeyHeld(Key::Q));
+    EXPECT_TRUE(loop.GetInput().IsKeyHeld(Key::E));
+}
+
+TEST(HeadlessBackendTest, ScriptedFocusLeavesTheForegroundFromTheFrameThatAppliesIt) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    backend.PressKey(Key::S);
+    loop.RunFrame();
+    EXPECT_TRUE(loop.IsInForeground());
+    backend.LoseFocus();
+    EXPECT_TRUE(backend.IsInForeground());  // scripted: nothing changes before the frame
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    EXPECT_TRUE(loop.GetInput().IsKeyReleased(Key::S));
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    // Back during this frame's events: away for part of its time, so still away.
+    backend.GainFocus();
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    loop.RunFrame();
+    EXPECT_TRUE(loop.IsInForeground());
+
+    // Away and back between two frames: one frame away all the same.
+    backend.LoseFocus();
+    backend.GainFocus();
+    loop.RunFrame();
+    EXPECT_FALSE(loop.IsInForeground());
+    loop.RunFrame();
+    EXPECT_TRUE(loop.IsInForeground());
+}
+
+TEST(HeadlessApp, BuildsTheSceneOnceOnItsScreenAndSeesEachFrameAfterItIsDrawn) {
+    HeadlessAppOptions options;
+    options.screen.width = 390;
+    options.screen.height = 844;
+    options.screen.safeArea = {0.0f, 0.0f, 390.0f, 844.0f};
+    options.frameStep = 0.02;
+    int builds = 0;
+    std::vector<std::int64_t> drawnInHook;
+    AppHooks hooks;
+    hooks.buildScene = [&](FrameLoop& loop) {
+        ++builds;
+        EXPECT_EQ(loop.GetBackend().GetScreenMetrics().width, 390);
+        loop.GetScene().CreateObject("built");
+    };
+    hooks.afterFrame = [&](FrameLoop& loop) {
+        auto& backend = static_cast<HeadlessBackend&>(loop.GetBackend());
+        drawnInHook.push_back(backend.Renderer().FramesRendered());
+        if (loop.FrameCount() == 3) {
+            loop.Quit();
+        }
+    };
+    HeadlessApp app(hooks, options);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(app.Loop().GetScene().GetRoot(0).GetName(), "built");
+    EXPECT_EQ(app.Run(10), 4);  // frames 0..3; the hook quit in the last
+    EXPECT_EQ(drawnInHook, (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_DOUBLE_EQ(app.Backend().NowSeconds(), 0.08);
+    EXPECT_EQ(builds, 1);
 }
 
 }  // namespace

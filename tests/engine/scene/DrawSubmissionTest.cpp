@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace tessfall::engine::testing {
+namespace tessfall::engine {
 namespace {
+
+using testsupport::EngineFixture;
 
 // The render-mode switch's alpha-faded settings.
 void MakeFaded(Material& m) {
@@ -152,4 +154,4 @@ TEST_F(DrawSubmissionTest, ScreenToWorldAndBackAgree) {
 }
 
 }  // namespace
-}  // namespace tessfall::engine::testing
+}  // namespace tessfall::engine

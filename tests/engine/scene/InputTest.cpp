@@ -1,12 +1,14 @@
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace tessfall::engine::testing {
+namespace tessfall::engine {
 namespace {
+
+using testsupport::EngineFixture;
 
 using InputTest = EngineFixture;
 
@@ -152,4 +154,4 @@ TEST_F(InputTest, QuitEndsTheRunAfterTheCurrentFrame) {
 }
 
 }  // namespace
-}  // namespace tessfall::engine::testing
+}  // namespace tessfall::engine

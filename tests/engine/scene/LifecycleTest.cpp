@@ -1,4 +1,5 @@
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
+#include "support/Recorder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace tessfall::engine::testing {
+namespace tessfall::engine {
 namespace {
+
+using testsupport::EngineFixture;
+using testsupport::Recorder;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -215,4 +219,4 @@ TEST_F(LifecycleTest, FindComponentReturnsTheFirstOfTheType) {
 }
 
 }  // namespace
-}  // namespace tessfall::engine::testing
+}  // namespace tessfall::engine

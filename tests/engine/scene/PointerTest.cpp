@@ -1,4 +1,5 @@
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
+#include "support/Recorder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace tessfall::engine::testing {
+namespace tessfall::engine {
 namespace {
+
+using testsupport::EngineFixture;
+using testsupport::Recorder;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -165,4 +169,4 @@ TEST_F(PointerTest, TheCameraPlacementMovesTheHitPoint) {
 }
 
 }  // namespace
-}  // namespace tessfall::engine::testing
+}  // namespace tessfall::engine

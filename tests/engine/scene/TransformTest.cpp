@@ -1,11 +1,13 @@
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace tessfall::engine::testing {
+namespace tessfall::engine {
 namespace {
+
+using testsupport::EngineFixture;
 
 constexpr float kEps = 1e-4f;
 
@@ -162,4 +164,4 @@ TEST_F(TransformTest, AnObjectCannotBecomeItsOwnDescendant) {
 }
 
 }  // namespace
-}  // namespace tessfall::engine::testing
+}  // namespace tessfall::engine

@@ -1,15 +1,20 @@
 // The desktop backend's event pump, fed synthetic SDL events in a real window (run under
 // xvfb-run in CI): touches are counted once although SDL also reports them as mouse events,
-// positions arrive in drawable pixels with y up, keys map to the engine's keys.
+// positions arrive in drawable pixels with y up, keys map to the engine's keys, injected keys
+// are keyboard events, leaving the window is leaving the app, and a window out of sight runs no
+// frames.
 
 #include "engine/sdl/SdlBackend.h"
+#include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <thread>
+#include <vector>
 
 namespace tessfall::engine {
 namespace {
@@ -21,9 +26,7 @@ class SdlBackendTest : public testing::Test {
         options.window.width = 200;
         options.window.height = 100;
         options.window.vsync = false;
-        options.prefsFileOverride = (std::filesystem::temp_directory_path() /
-                                     ("tessfall-sdl-test-" + std::to_string(::getpid())))
-                                        .string();
+        options.prefsFileOverride = testsupport::TempPath("sdl-test-prefs.txt");
         std::string error;
         backend_ = SdlBackend::Create(options, error).release();
         ASSERT_NE(backend_, nullptr) << error;
@@ -34,9 +37,16 @@ class SdlBackendTest : public testing::Test {
         ASSERT_NE(backend_, nullptr);
         // Whatever the window system reported so far (showing, focus, the server's pointer)
         // goes first, so each case sees only its own events.
+        // A case that left the window (focus, minimised, hidden) brings it back first.
         SDL_Delay(20);
+        for (const Uint8 back :
+             {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_SHOWN}) {
+            PushWindowEvent(back);
+        }
         InputState drain;
         backend_->PumpEvents(drain);
+        backend_->PumpEvents(drain);
+        ASSERT_TRUE(backend_->IsInForeground());
         input_ = InputState();
         backend_->Window().DrawableSize(width_, height_);
     }
@@ -72,6 +82,12 @@ class SdlBackendTest : public testing::Test {
         e.motion.which = which;
         e.motion.x = x;
         e.motion.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void PushWindowEvent(Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
         SDL_PushEvent(&e);
     }
     static void PushKey(Uint32 type, SDL_Keycode key) {
@@ -167,13 +183,88 @@ TEST_F(SdlBackendTest, KeysMapToTheEngineKeysAndFocusLossReleasesThem) {
     PushKey(SDL_KEYDOWN, SDLK_s);
     PushKey(SDL_KEYDOWN, SDLK_F5);  // not a key of the engine: dropped
     Pump();
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    SDL_PushEvent(&focus);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Pump();
     EXPECT_TRUE(input_.IsKeyReleased(Key::S));
     EXPECT_FALSE(input_.IsKeyHeld(Key::S));
+}
+
+TEST_F(SdlBackendTest, LeavingTheWindowIsLeavingTheAppUntilTheWindowIsBack) {
+    struct Case {
+        const char* what;
+        Uint8 leave;
+        Uint8 back;
+    };
+    for (const Case c : {Case{"focus", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                         Case{"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                         Case{"hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}}) {
+        PushKey(SDL_KEYDOWN, SDLK_a);
+        Pump();
+        ASSERT_TRUE(backend_->IsInForeground()) << c.what;
+        PushWindowEvent(c.leave);
+        Pump();
+        EXPECT_FALSE(backend_->IsInForeground()) << c.what;
+        EXPECT_TRUE(input_.IsKeyReleased(Key::A)) << c.what << ": what was held is let go";
+        Pump();
+        EXPECT_FALSE(backend_->IsInForeground()) << c.what;
+        // The frame whose events bring the window back was still away for part of its time.
+        PushWindowEvent(c.back);
+        Pump();
+        EXPECT_FALSE(backend_->IsInForeground()) << c.what;
+        Pump();
+        EXPECT_TRUE(backend_->IsInForeground()) << c.what;
+    }
+}
+
+TEST_F(SdlBackendTest, ALeaveAndAReturnBetweenTwoFramesStillGiveOneFrameAway) {
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
+    EXPECT_FALSE(backend_->IsInForeground());
+    Pump();
+    EXPECT_TRUE(backend_->IsInForeground());
+}
+
+TEST_F(SdlBackendTest, InjectedKeysAreKeyboardEventsOfTheWindowAppliedInOrder) {
+    // What SDL's queue receives: real keyboard events, as from the keyboard.
+    std::vector<SDL_KeyboardEvent> seen;
+    const auto watch = [](void* into, SDL_Event* event) {
+        if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) {
+            static_cast<std::vector<SDL_KeyboardEvent>*>(into)->push_back(event->key);
+        }
+        return 0;
+    };
+    SDL_AddEventWatch(watch, &seen);
+    backend_->InjectKey(Key::Q, true);
+    PushKey(SDL_KEYDOWN, SDLK_e);
+    backend_->InjectKey(Key::Q, false);
+    Pump();
+    SDL_DelEventWatch(watch, &seen);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].type, SDL_KEYDOWN);
+    EXPECT_EQ(seen[0].state, SDL_PRESSED);
+    EXPECT_EQ(seen[0].keysym.sym, SDLK_q);
+    EXPECT_EQ(seen[0].keysym.scancode, SDL_SCANCODE_Q);
+    EXPECT_EQ(seen[0].windowID, SDL_GetWindowID(backend_->Window().Handle()));
+    EXPECT_EQ(seen[2].type, SDL_KEYUP);
+    // Down and up of Q in one frame, E between them: a tap of Q, E held.
+    EXPECT_TRUE(input_.IsKeyPressed(Key::Q));
+    EXPECT_TRUE(input_.IsKeyReleased(Key::Q));
+    EXPECT_FALSE(input_.IsKeyHeld(Key::Q));
+    EXPECT_TRUE(input_.IsKeyHeld(Key::E));
+    PushKey(SDL_KEYUP, SDLK_e);
+    Pump();
+
+    // Every key of the engine goes there and back through SDL's key codes.
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        const auto key = static_cast<Key>(k);
+        backend_->InjectKey(key, true);
+        Pump();
+        EXPECT_TRUE(input_.IsKeyPressed(key)) << "key " << k;
+        backend_->InjectKey(key, false);
+        Pump();
+        EXPECT_TRUE(input_.IsKeyReleased(key)) << "key " << k;
+    }
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowRequestsQuitAndTheScreenIsTheDrawable) {
@@ -190,6 +281,95 @@ TEST_F(SdlBackendTest, ClosingTheWindowRequestsQuitAndTheScreenIsTheDrawable) {
     SDL_PushEvent(&quit);
     Pump();
     EXPECT_TRUE(backend_->IsQuitRequested());
+}
+
+// Backend::Run in a window of its own per case (a quit request cannot be taken back).
+class SdlRunTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        SdlBackend::Options options;
+        options.window.width = 120;
+        options.window.height = 80;
+        options.prefsFileOverride = testsupport::TempPath("sdl-run-test-prefs.txt");
+        std::string error;
+        backend_ = SdlBackend::Create(options, error);
+        ASSERT_NE(backend_, nullptr) << error;
+    }
+    void TearDown() override {
+        if (pusher_.joinable()) {
+            pusher_.join();
+        }
+    }
+
+    // Pushes the events from another thread after a short while, as the window system would
+    // while the loop waits; `pushed` is set just before.
+    void PushLater(std::vector<SDL_Event> events) {
+        pusher_ = std::thread([this, events] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            pushed_ = true;
+            for (SDL_Event e : events) {
+                SDL_PushEvent(&e);
+            }
+        });
+    }
+    static SDL_Event WindowEvent(Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        return e;
+    }
+
+    std::unique_ptr<SdlBackend> backend_;
+    InputState input_;
+    std::atomic<bool> pushed_ = false;
+    std::thread pusher_;
+};
+
+TEST_F(SdlRunTest, AHiddenWindowRunsNoFramesUntilItIsShownAndGetsWhatCameMeanwhile) {
+    SDL_Event hidden = WindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    SDL_PushEvent(&hidden);
+    SDL_Event keyDown{};
+    keyDown.type = SDL_KEYDOWN;
+    keyDown.key.keysym.sym = SDLK_SPACE;
+    PushLater({keyDown, WindowEvent(SDL_WINDOWEVENT_SHOWN)});
+    int frames = 0;
+    int framesBeforeShown = 0;
+    bool spaceAfterShown = false;
+    backend_->Run([&] {
+        input_.BeginFrame();
+        backend_->PumpEvents(input_);
+        ++frames;
+        if (frames == 1) {
+            EXPECT_FALSE(backend_->IsInForeground());
+            return;
+        }
+        framesBeforeShown += pushed_ ? 0 : 1;
+        if (frames == 2) {
+            spaceAfterShown = input_.IsKeyPressed(Key::Space);
+        }
+        if (frames == 3) {
+            backend_->RequestQuit();
+        }
+    });
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(framesBeforeShown, 0);
+    EXPECT_TRUE(spaceAfterShown);
+}
+
+TEST_F(SdlRunTest, AQuitRequestEndsTheWaitOfAMinimisedWindow) {
+    SDL_Event minimised = WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    SDL_PushEvent(&minimised);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    PushLater({quit});
+    int frames = 0;
+    backend_->Run([&] {
+        input_.BeginFrame();
+        backend_->PumpEvents(input_);
+        ++frames;
+    });
+    EXPECT_EQ(frames, 1);
+    EXPECT_TRUE(pushed_);
 }
 
 }  // namespace

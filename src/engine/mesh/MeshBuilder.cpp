@@ -1,4 +1,4 @@
-#include "engine/gl/MeshBuilder.h"
+#include "engine/mesh/MeshBuilder.h"
 
 #include "core/Vec3.h"
 

@@ -1,0 +1,98 @@
+#include "app/game/GameOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+namespace tessfall::game {
+namespace {
+
+// The largest window side accepted (points); SDL and GL refuse far larger drawables anyway.
+constexpr int kMaxSide = 16384;
+
+bool ParseSide(std::string_view text, int& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && out >= 1 && out <= kMaxSide;
+}
+
+// "WxH" with whole numbers of window points.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    return x != std::string::npos && ParseSide(std::string_view(text).substr(0, x), width) &&
+           ParseSide(std::string_view(text).substr(x + 1), height);
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CLI::App app(
+        "Tessfall: shapes of triangles or hexagons fall into a well; fill rows to clear "
+        "them.\nKeys: Q, E turn; A, D move; S held falls faster; Space drops. Mouse or "
+        "touch: tap left or right of the centre to turn, drag to move, drag down to "
+        "fall faster, swipe down to drop.",
+        "tessfall");
+    std::string tess = "Tri1";
+    std::string scheme = "light";
+    std::uint32_t seed = 0;
+    std::string size;
+    std::int64_t frames = 0;
+    GameOptions options;
+    app.add_option("--tess", tess, "the tiling: Tri1 (triangles) or Hexa2 (hexagons)")
+        ->default_str("Tri1");
+    app.add_option("--scheme", scheme, "the colours: light or dark")->default_str("light");
+    CLI::Option* seedOption = app.add_option("--seed", seed,
+                                             "seed of the shape draws, for a game that repeats "
+                                             "(default: from the clock)");
+    app.add_option("--size", size, "window size in points, WxH (default 390x844)");
+    app.add_option("--frames", frames, "quit after N frames (default: when the window closes)")
+        ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
+    app.add_option("--screenshot", options.screenshot, "write the last frame drawn to FILE.png");
+    app.add_flag("--autoplay", options.autoplay,
+                 "let the greedy bot play, pressing the keys as a player would");
+    app.add_flag("--log", options.log, "show the game's developer traces on standard error");
+
+    ParsedCommandLine result;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.message = app.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitStatus = kExitBadOption;
+        result.message = e.what();
+        return result;
+    }
+    const auto bad = [&](std::string reason) {
+        result.exitStatus = kExitBadOption;
+        result.message = std::move(reason);
+        return result;
+    };
+    if (tess == "Tri1") {
+        options.tess = Tess::TessTypes::Tri1;
+    } else if (tess == "Hexa2") {
+        options.tess = Tess::TessTypes::Hexa2;
+    } else {
+        return bad("--tess: unknown tiling \"" + tess + "\" (expected Tri1 or Hexa2)");
+    }
+    if (scheme == "light") {
+        options.scheme = ColorScheme::Scheme::LIGHT;
+    } else if (scheme == "dark") {
+        options.scheme = ColorScheme::Scheme::DARK;
+    } else {
+        return bad("--scheme: unknown colour scheme \"" + scheme + "\" (expected light or dark)");
+    }
+    if (!size.empty() && !ParseSize(size, options.width, options.height)) {
+        return bad("--size: \"" + size + "\" is not WxH in whole points from 1 to " +
+                   std::to_string(kMaxSide) + " (e.g. 390x844)");
+    }
+    if (seedOption->count() > 0) {
+        options.seed = seed;
+    }
+    options.frames = frames;
+    result.options = options;
+    return result;
+}
+
+}  // namespace tessfall::game

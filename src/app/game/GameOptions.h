@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tess/Tess.h"
+#include "view/ColorScheme.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tessfall::game {
+
+// The command line of the desktop program `tessfall`.
+struct GameOptions {
+    Tess::TessTypes tess = Tess::TessTypes::Tri1;
+    ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT;
+    std::optional<std::uint32_t> seed;  // none: from the clock
+    int width = 390;                    // window points: a portrait phone's 9:19.5
+    int height = 844;
+    std::int64_t frames = 0;  // 0: until the window is closed
+    std::string screenshot;   // the last frame as a PNG file, when set
+    bool autoplay = false;    // the greedy bot plays, through the keys
+    bool log = false;         // the scene's developer traces on standard error
+};
+
+// What parsing decided: run with `options`, or stop at once with `exitStatus`, printing
+// `message` (the help text on standard output for --help; otherwise one line saying what is
+// wrong, for standard error).
+struct ParsedCommandLine {
+    std::optional<GameOptions> options;
+    int exitStatus = 0;
+    std::string message;
+};
+
+// Exit status of a command line that cannot be used.
+inline constexpr int kExitBadOption = 2;
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace tessfall::game

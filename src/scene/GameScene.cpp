@@ -1,0 +1,60 @@
+#include "scene/GameScene.h"
+
+#include "logic/FallGameLogic.h"
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "scene/Look.h"
+#include "scene/WellFrame.h"
+
+namespace tessfall::scene {
+
+float QueueScaleFor(Tess::TessTypes tess) {
+    // Hexa2's shapes run wider for their tile count than Tri1's.
+    return tess == Tess::TessTypes::Hexa2 ? 0.45f : 0.5f;
+}
+
+GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
+    Scene& scene = engine.GetScene();
+    const Look look = LookFor(settings.scheme);
+    // The well of one game is that of every game of the tessellation.
+    const WellFrame frame = MeasureWell(FallGameLogic(settings.tess, 1u));
+    const float queueScale = QueueScaleFor(settings.tess);
+
+    Lighting& light = engine.GetLighting();
+    light.direction = {0.45f, -0.65f, 1.0f};
+    light.ambient = 0.5f;
+    engine.GetMainCamera().SetClearColor(look.backdropBottom);
+
+    // Roots are made in their order (see GameScene.h) and wired afterwards.
+    GameScene g;
+    SceneObject& layoutObject = scene.CreateObject("Layout");
+    SceneObject* starterObject = settings.startGames ? &scene.CreateObject("GameStarter") : nullptr;
+    g.playField = BuildPlayField(scene, settings.tess, settings.scheme, look, frame);
+    // Right after the board, so that in the drawing walk the queue's bevelled tiles follow the
+    // well's blocks (one batch where they fit).
+    g.hud = BuildHud(scene, look, queueScale);
+    g.menuAnchor = &scene.CreateObject("MenuAnchor");
+    g.templates = BuildTemplates(scene, look);
+    g.factory = g.templates.factory;
+
+    g.game = g.playField.game;
+    g.game->scoreNumberBehaviour = g.hud.scoreNumber;
+    g.game->levelBehaviour = g.hud.levelBehaviour;
+    g.game->levelPickerBehaviour = g.hud.levelPicker;
+    g.game->queueBehaviour = g.hud.queueBehaviour;
+    g.game->newGameRandomSource = settings.newGameRandomSource;
+    g.hud.levelPicker->background = g.templates.pickerRow;
+    g.hud.levelPicker->levelNo = g.templates.pickerNumber;
+
+    g.layout = &layoutObject.AddComponent<LayoutBehaviour>(frame, queueScale, g.playField, g.hud,
+                                                           *g.menuAnchor);
+    if (starterObject != nullptr) {
+        g.starter = &starterObject->AddComponent<GameStarter>(*g.game);
+    }
+    for (int i = 0; i < scene.RootCount(); ++i) {
+        g.roots.push_back(&scene.GetRoot(i));
+    }
+    return g;
+}
+
+}  // namespace tessfall::scene

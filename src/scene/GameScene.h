@@ -1,0 +1,61 @@
+#pragma once
+
+#include "logic/ShapeRandom.h"
+#include "scene/GameStarter.h"
+#include "scene/Hud.h"
+#include "scene/LayoutBehaviour.h"
+#include "scene/PlayField.h"
+#include "scene/Templates.h"
+#include "tess/Tess.h"
+#include "view/ColorScheme.h"
+
+#include <functional>
+#include <vector>
+
+namespace tessfall {
+class Engine;
+class SceneObject;
+}  // namespace tessfall
+
+namespace tessfall::scene {
+
+struct GameSceneSettings {
+    Tess::TessTypes tess = Tess::TessTypes::Tri1;  // Tri1 or Hexa2
+    ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT;
+    // Each new game's shape draws; by default a generator seeded by the clock.
+    std::function<RandomSource()> newGameRandomSource;
+    // Adds the GameStarter, which runs games back to back; a shell that runs the game itself
+    // leaves it out.
+    bool startGames = true;
+};
+
+// The game scene, everything the program and the shell need from it. Roots, in their order
+// (which is the update order, and the drawing order among equals):
+//   Layout        LayoutBehaviour: camera and placement, first so it starts first
+//   GameStarter   (when asked for) Init in the first frame, a new game after each game over
+//   Backdrop, Board (PlayField.h)
+//   Queue, Score, Level, LevelPicker, ScoreCaption, LevelCaption, QueueCaption (Hud.h)
+//   MenuAnchor    an empty object kept at the well's centre (LayoutBehaviour), in front of
+//                 the play field: menus are made its children, at z < 0, so that they come
+//                 centred over the well on every screen
+//   Templates, TilePrefabFactory (Templates.h)
+struct GameScene {
+    std::vector<SceneObject*> roots;
+    FallGameBehaviour* game = nullptr;
+    TilePrefabFactory* factory = nullptr;
+    LayoutBehaviour* layout = nullptr;
+    GameStarter* starter = nullptr;  // null when not asked for
+    SceneObject* menuAnchor = nullptr;
+    PlayField playField;
+    Hud hud;
+    Templates templates;
+};
+
+// Builds the scene into the engine, before its first frame; the lighting is set for the
+// scene's bevelled tiles. Every object lives as long as the engine's scene.
+GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings);
+
+// The preview queue's size relative to the falling shape, per tessellation.
+float QueueScaleFor(Tess::TessTypes tess);
+
+}  // namespace tessfall::scene

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/Vec3.h"
+#include "logic/FallGameLogic.h"
+#include "logic/ShapeRandom.h"
+#include "shell/lifecycle/GameBehaviour.h"
+#include "tess/Tess.h"
+#include "view/ColorScheme.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessfall {
+
+class LevelBehaviour;
+class LevelPickerBehaviour;
+class NumberBehaviour;
+class QueueBehaviour;
+class SceneObject;
+
+// The game on screen: owns the rules of the current game and, once per frame, turns pointer and
+// keys into the rules' input, advances them one step and shows the result: the new shape flying
+// in from the queue, the falling shape and its ghost, the landed blocks, the row elimination's
+// flash and slide, dust where a dropped shape lands, and the HUD widgets.
+//
+// Scene wiring: this component's object is the parent of the background grid, the block
+// objects and the dust; Init scales and places it so that its local coordinates are the rules'
+// logic coordinates (the well 14 units wide in its parent's coordinates, centred on x = 0, logic
+// y = 0 at −19). fallingShape and ghostShape are children of it. Tile and digit objects come
+// from the TilePrefabFactory's pool, which must have started before Init.
+//
+// A frame does not advance the game while there is no game, while paused or the app is not in
+// the foreground, in the first frame after either ends, or while the level picker holds the
+// pointer.
+class FallGameBehaviour : public GameBehaviour {
+  public:
+    using StepInput = FallGameLogic::StepInput;
+    using StepOutput = FallGameLogic::StepOutput;
+
+    // A short-lived grey tile raised where a dropped shape landed: it grows from 1 to 1.8 times
+    // its size while fading out over 0.1 s, then goes back to the pool.
+    class DustParticle {
+      public:
+        // Takes a flat tile at the well's cell `cellIndex`, in front of the blocks, faded.
+        DustParticle(FallGameBehaviour& driver, int cellIndex);
+        // One frame of age; false (and the tile handed back, opaque again) once finished.
+        bool Step();
+
+        FallGameBehaviour* fallGameBehaviour;
+        float elapsedTime = 0.0f;                  // seconds
+        SceneObject* particleTransform = nullptr;  // null once finished
+    };
+
+    // Set in the scene.
+    Tess::TessTypes type = Tess::TessTypes::Tri1;  // Tri1 or Hexa2
+    ColorScheme::Scheme colorSchemeChoice = ColorScheme::Scheme::LIGHT;
+    SceneObject* fallingShape = nullptr;  // holder of the falling shape's tiles
+    SceneObject* ghostShape = nullptr;    // holder of the ghost's tiles
+    NumberBehaviour* scoreNumberBehaviour = nullptr;
+    LevelBehaviour* levelBehaviour = nullptr;
+    LevelPickerBehaviour* levelPickerBehaviour = nullptr;
+    QueueBehaviour* queueBehaviour = nullptr;
+    float newShapeAnimationTime = 0.5f;  // seconds of a new shape's flight from the queue
+    // When set, each new game draws its shapes from the source this returns (seeded or
+    // scripted games); otherwise from a generator seeded by the clock.
+    std::function<RandomSource()> newGameRandomSource;
+
+    // Builds the play field (grid, one hidden block object per cell, the logic-to-scene
+    // scaling) and starts the first game. Once.
+    void Init() override;
+    // A fresh game: new rules, the level widgets bound to its score. The previous game's shape
+    // objects go back to the pool when the new game's first shape comes in.
+    void NewGame() override;
+    // Continues the ended game: both flags cleared, the rules lower the stack.
+    void DoResurectionLogic() override;
+    // The current game's score, 0 before the first game.
+    std::int32_t GetScore() override;
+
+    void Update() override;
+
+    // Steps the dust particles, last first, dropping the finished ones.
+    void ParticleStep();
+
+    // The rules of the current game (null before Init), for players and status records.
+    const FallGameLogic* GetLogic() const { return logic.get(); }
+    // The latest step's output; null before the first step of the first game.
+    const StepOutput* GetLastOutput() const { return hasOutput ? &output : nullptr; }
+
+  private:
+    StepInput GetStepInput();
+    void ProcessRowElimination();
+    void ProcessDust();
+    void ProcessOutput();
+    void ProcessOutputNewShape();
+    void ProcessOutputTilePosition();
+    void RefreshFallenBlocks();
+    // Writes a float to the debug log through a reused buffer.
+    void LogFloat(float value);
+
+    float noFallTime = 0.0f;     // seconds the shape does not sink; set after every turn
+    float rotationPause = 0.1f;  // seconds
+    float mouseCoefX = 0.7f;     // sideways move per unit of horizontal drag
+    float mouseCoefY = 0.7f;     // gain of the downward drag
+    std::unique_ptr<FallGameLogic> logic;
+    float shapeTargetRotation = 0.0f;  // radians turned since the shape came in
+    std::shared_ptr<ColorScheme> colorScheme;
+    std::vector<SceneObject*> fallenTiles;  // block object per mapping index; null off the well
+    std::vector<Vec3> fallenTilesLocalPositions;  // their resting local positions
+    std::vector<SceneObject*> shapeTransforms;
+    std::vector<SceneObject*> ghostTransforms;
+    std::vector<Tess::Tile> shapeTiles;  // the new shape's tiles about its centre; reused
+    // The block codes shown: the rules' live blocks or an elimination's snapshot.
+    const std::vector<std::int32_t>* fallenBlocks = nullptr;
+    bool showDeletedBlocks = true;
+    float fallProgress = 0.0f;  // cells the blocks above eliminated rows have slid
+    std::vector<DustParticle> dustParticles;
+    StepOutput output;
+    bool hasOutput = false;
+
+    // The input's own state; see GetStepInput.
+    Vec3 oldTrMousePos;          // pointer of the previous frame, local (logic) coordinates
+    float mouseDownTime = 0.0f;  // seconds the current press has lasted
+    float mouseDistance = 0.0f;  // path length of the current press, local units
+    bool mouseDisabled = false;  // the press began before the current shape: ignored
+    float newShapeTime = 0.0f;   // seconds since the current shape came in
+    int oldTouchCount = 0;
+    float fallGestureLastTime = 5000.0f;  // seconds since a swipe last crossed its threshold
+    float fallGestureLength = 0.0f;       // downward swipe gathered, local units
+    bool movedSideways = false;           // the shape moved sideways during this press
+
+    float oldPosX = 0.0f;  // the shape's centre x in the previous frame
+    std::shared_ptr<const FallGameLogic::RowElimination> lastElimination;
+    float lastRowEliminationTime = 100.0f;  // seconds since the latest elimination
+    bool wasPaused = false;                 // the game was halted in the latest skipped frame
+
+    std::string logLine;  // reused by LogFloat
+};
+
+}  // namespace tessfall

@@ -1,0 +1,130 @@
+#include "view/LevelPickerBehaviour.h"
+
+#include "logic/FallGameScore.h"
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "view/NumberBehaviour.h"
+
+namespace tessfall {
+namespace {
+
+void ShowRowImage(SceneObject& row, int level) {
+    if (Renderer* renderer = row.GetRenderer()) {
+        renderer->GetMaterial().SetTextureOffset("_MainTex", Vec2(0.0f, -0.35f));
+        renderer->GetMaterial().SetColor("_Color", FallGameScore::GetColor(level));
+    }
+}
+
+}  // namespace
+
+void LevelPickerBehaviour::Start() {
+    Create();
+}
+
+void LevelPickerBehaviour::Create() {
+    if (main != nullptr) {
+        return;
+    }
+    Engine& engine = GetEngine();
+    const ScreenMetrics& screen = engine.GetScreen();
+    screenSize = engine.GetMainCamera().ScreenToWorld(
+        Vec3(static_cast<float>(screen.width), static_cast<float>(screen.height), 0.0f));
+    SceneObject& self = GetSceneObject();
+    const Vec3 local = self.LocalPosition();
+    self.SetLocalPosition(Vec3(-screenSize.x, local.y, local.z) - fadeDelta * 0.5f);
+    main = &engine.GetScene().CreateObject("main");
+    main->SetParent(&self);
+    main->SetLocalPosition({0.0f, 0.0f, 0.0f});
+}
+
+void LevelPickerBehaviour::NewGame(FallGameScore& gameScore) {
+    Create();
+    pressed = false;
+    score = &gameScore;
+    time = 0.0f;
+    const int levels = score->GetMaxLevel();
+    Scene& scene = GetEngine().GetScene();
+    while (static_cast<int>(transforms.size()) < levels) {
+        SceneObject& row =
+            background != nullptr ? scene.Clone(*background, main) : scene.CreateObject("levelRow");
+        row.SetParent(main);  // a made object starts as a root
+        transforms.push_back(&row);
+        SceneObject& numberObject = levelNo != nullptr
+                                        ? scene.Clone(levelNo->GetSceneObject(), main)
+                                        : scene.CreateObject("levelNo");
+        numberObject.SetParent(main);
+        auto& number = numberObject.AddComponent<NumberBehaviour>();
+        if (levelNo != nullptr) {
+            number.horizontalAlign = levelNo->horizontalAlign;
+            number.form = levelNo->form;
+        }
+        levelNumbers.push_back(&number);
+    }
+    for (std::size_t a = static_cast<std::size_t>(levels); a < transforms.size(); ++a) {
+        transforms[a]->SetActive(false);
+        levelNumbers[a]->GetSceneObject().SetActive(false);
+    }
+    const Vec3 numberOffset =
+        levelNo != nullptr ? levelNo->GetSceneObject().LocalPosition() : Vec3{};
+    for (int a = 0; a < levels; ++a) {
+        SceneObject& row = *transforms[static_cast<std::size_t>(a)];
+        row.SetActive(true);
+        ShowRowImage(row, a + 1);
+        row.SetLocalPosition(delta * static_cast<float>(a));
+        NumberBehaviour& number = *levelNumbers[static_cast<std::size_t>(a)];
+        number.GetSceneObject().SetActive(true);
+        number.GetSceneObject().SetLocalPosition(delta * static_cast<float>(a) + numberOffset);
+        number.number = a + 1;
+        number.Redraw();
+    }
+}
+
+void LevelPickerBehaviour::Update() {
+    if (main == nullptr) {
+        return;
+    }
+    const bool showing = time < totalTime;
+    main->SetActive(showing);
+    if (showing) {
+        float f = time < transitionInTime ? 1.0f - time / transitionInTime : 0.0f;
+        if (time > totalTime - transitionOutTime) {
+            f = 1.0f - (totalTime - time) / transitionOutTime;
+        }
+        main->SetLocalPosition(fadeDelta * f);
+    }
+    if (!pressed) {
+        time += GetEngine().DeltaTime();
+    }
+}
+
+bool LevelPickerBehaviour::dispatchMouse() {
+    if (main == nullptr || !main->IsActiveSelf() || score == nullptr) {
+        return false;
+    }
+    const bool wasPressed = pressed;
+    const Engine& engine = GetEngine();
+    const Input& input = engine.GetInput();
+    const bool down = input.IsPointerPressed();
+    const bool up = input.IsPointerReleased();
+    const Vec3 world = engine.GetMainCamera().ScreenToWorld(Vec3(input.PointerPosition(), 0.0f));
+    const Vec3 local = world - main->WorldPosition();
+    // Level k is chosen by local.y / delta.y in [k − 1.5, k − 0.5): the band around row k − 1.
+    const float band = local.y / delta.y + 1.5f;
+    const int levels = score->GetMaxLevel();
+    const bool onRows = band >= 1.0f && band < static_cast<float>(levels + 1);
+    const int row = onRows ? static_cast<int>(band) : 0;
+    const bool valid = onRows && local.x < -0.5f * fadeDelta.x;
+    if (down) {
+        pressed = valid;
+    }
+    if (valid && pressed) {
+        score->SetLevel_1(row);
+    }
+    if (up && pressed) {
+        time = valid ? totalTime - transitionOutTime : transitionInTime;
+        pressed = false;
+    }
+    return pressed || wasPressed;
+}
+
+}  // namespace tessfall

@@ -1,0 +1,266 @@
+// The desktop program under a virtual X server: a screenshot per tiling and colour scheme
+// showing the well's grid, the falling shape and its ghost in the scheme's colours, the score
+// and the queue; windows of extreme shapes; a long game played by the autoplay; the scene's
+// traces kept off the terminal unless asked for; and bad options refused before any window
+// opens. Regions come from the scene's own layout for the
+// window's size; checks count colours in them, never compare whole pictures. The pictures
+// stay in TESSFALL_SCREENSHOT_DIR (build/<preset>/tests/app/screenshots/).
+
+#include "bots/ShapeDraws.h"
+#include "logic/FallGameLogic.h"
+#include "scene/GameScene.h"
+#include "scene/Layout.h"
+#include "scene/Look.h"
+#include "scene/WellFrame.h"
+#include "support/Image.h"
+#include "support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <sys/wait.h>
+
+namespace tessfall::game {
+namespace {
+
+using scene::Box;
+using testsupport::ColorNear;
+using testsupport::Image;
+using testsupport::Pixel;
+
+// The lit shader's factor on a face looking at the camera, for the scene's light.
+constexpr float kTopFaceLight = 0.5f + 0.5f / 1.27475488f;  // ambient + (1 − ambient) × cos
+
+std::string ShotPath(const std::string& name) {
+    std::filesystem::create_directories(TESSFALL_SCREENSHOT_DIR);
+    return std::string(TESSFALL_SCREENSHOT_DIR) + "/" + name;
+}
+
+int RunGame(const std::string& arguments) {
+    return testsupport::RunUnderXvfb(testsupport::ShellQuote(TESSFALL_GAME) + " " + arguments);
+}
+
+float Saturation(Pixel p) {
+    return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+}
+
+// A picture of the game with the layout its window had.
+struct Shot {
+    Image image;
+    scene::SceneLayout layout;
+
+    bool Load(const std::string& path, Tess::TessTypes tess) {
+        if (!image.Load(path)) {
+            return false;
+        }
+        ScreenMetrics screen;
+        screen.width = image.Width();
+        screen.height = image.Height();
+        screen.safeArea = {0.0f, 0.0f, static_cast<float>(screen.width),
+                           static_cast<float>(screen.height)};
+        const scene::WellFrame frame = scene::MeasureWell(FallGameLogic(tess, 1u));
+        layout = scene::ComputeLayout(screen, frame, scene::QueueScaleFor(tess));
+        grid = frame.grid.Transformed(layout.boardPosition, layout.boardScale);
+        return true;
+    }
+
+    // Pixels of a world box (shrunk by `inset` world units) that pass the test.
+    int Count(const Box& world, const std::function<bool(Pixel)>& test, float inset = 0.0f) const {
+        const float h = layout.cameraHalfHeight;
+        const float perUnit = static_cast<float>(image.Height()) / (2.0f * h);
+        const auto column = [&](float x) {
+            return static_cast<int>(std::lround(image.Width() * 0.5f + x * perUnit));
+        };
+        const auto row = [&](float y) {
+            return static_cast<int>(std::lround(image.Height() * 0.5f - y * perUnit));
+        };
+        return image.Count(column(world.left + inset), row(world.top - inset),
+                           column(world.right - inset), row(world.bottom + inset), test);
+    }
+
+    Box grid;  // world
+};
+
+struct LookCase {
+    const char* name;
+    Tess::TessTypes tess;
+    ColorScheme::Scheme scheme;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GameLooks : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(GameLooks, ShowTheGridTheFallingShapeItsGhostTheScoreAndTheQueue) {
+    const LookCase& c = GetParam();
+    const std::string path = ShotPath(std::string("tessfall-") + c.name + ".png");
+    constexpr std::uint32_t kSeed = 3;
+    ASSERT_EQ(
+        RunGame(std::string("--tess ") + (c.tess == Tess::TessTypes::Tri1 ? "Tri1" : "Hexa2") +
+                " --scheme " + (c.scheme == ColorScheme::Scheme::LIGHT ? "light" : "dark") +
+                " --seed " + std::to_string(kSeed) + " --frames 90 --screenshot " +
+                testsupport::ShellQuote(path)),
+        0);
+    Shot shot;
+    ASSERT_TRUE(shot.Load(path, c.tess)) << path;
+    EXPECT_EQ(shot.image.Width(), 390);
+    EXPECT_EQ(shot.image.Height(), 844);
+
+    ColorScheme colors(c.scheme);
+    // The first shape of the seeded game, as the program draws it.
+    bots::ShapeDraws draws(kSeed, {});
+    FallGameLogic logic(c.tess, draws.Source());
+    FallGameLogic::StepInput none;
+    const int shapeId = logic.step(none).newShapeId;
+    colors.InitShapes(logic.ShapeCount());
+    const Rgba shape = colors.ShapeColor(shapeId);
+    const Rgba lit{shape.r * kTopFaceLight, shape.g * kTopFaceLight, shape.b * kTopFaceLight};
+
+    // The grid's cells in the scheme's colour fill most of its left third (the first shape
+    // and its ghost are in the middle).
+    Box leftThird = shot.grid;
+    leftThird.right = shot.grid.left + shot.grid.Width() / 3.0f;
+    const int gridPixels = shot.Count(
+        leftThird, [&](Pixel p) { return ColorNear(p, colors.BackgroundGridColor(), 0.02f); });
+    const int leftThirdPixels = shot.Count(leftThird, [](Pixel) { return true; });
+    EXPECT_GT(gridPixels, leftThirdPixels * 6 / 10) << gridPixels << " of " << leftThirdPixels;
+
+    // The ghost, flat in the scheme's ghost grey, on the grid.
+    const int ghost = shot.Count(
+        shot.grid, [&](Pixel p) { return ColorNear(p, colors.GhostShapeColor(shapeId), 0.02f); });
+    EXPECT_GT(ghost, 400) << "ghost pixels";
+
+    // The falling shape in its colour, lit, somewhere in the well (nothing else there has it).
+    const int falling =
+        shot.Count(shot.layout.well, [&](Pixel p) { return ColorNear(p, lit, 0.04f); });
+    EXPECT_GT(falling, 200) << "shape pixels";
+
+    // The score's digit stands out from the backdrop; the queue shows coloured shapes.
+    const scene::Look look = scene::LookFor(c.scheme);
+    const float backdrop = (look.backdropTop.r + look.backdropBottom.r) * 0.5f;
+    const int ink =
+        shot.Count(shot.layout.score, [&](Pixel p) { return std::fabs(p.r - backdrop) > 0.35f; });
+    EXPECT_GT(ink, 150) << "score digit pixels";
+    const int queue = shot.Count(shot.layout.queue, [](Pixel p) { return Saturation(p) > 0.5f; });
+    EXPECT_GT(queue, 300) << "queue pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TilingsAndSchemes, GameLooks,
+    ::testing::Values(LookCase{"Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT},
+                      LookCase{"Tri1-dark", Tess::TessTypes::Tri1, ColorScheme::Scheme::DARK},
+                      LookCase{"Hexa2-light", Tess::TessTypes::Hexa2, ColorScheme::Scheme::LIGHT},
+                      LookCase{"Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+struct WindowCase {
+    const char* name;
+    const char* size;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.size;
+}
+
+class ExtremeWindows : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(ExtremeWindows, RunAndKeepTheWellVisible) {
+    const std::string path = ShotPath(std::string("tessfall-") + GetParam().name + ".png");
+    ASSERT_EQ(
+        RunGame(std::string("--size ") + GetParam().size +
+                " --tess Hexa2 --seed 1 --frames 30 --screenshot " + testsupport::ShellQuote(path)),
+        0);
+    Shot shot;
+    ASSERT_TRUE(shot.Load(path, Tess::TessTypes::Hexa2)) << path;
+    const ColorScheme colors(ColorScheme::Scheme::LIGHT);
+    const int grid = shot.Count(
+        shot.grid, [&](Pixel p) { return ColorNear(p, colors.BackgroundGridColor(), 0.02f); });
+    const int all = shot.Count(shot.grid, [](Pixel) { return true; });
+    EXPECT_GT(all, 200) << "the well is too small to see";
+    EXPECT_GT(grid, all / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExtremeWindows,
+                         ::testing::Values(WindowCase{"tiny", "100x100"},
+                                           WindowCase{"letterbox", "3000x400"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Autoplay, PlaysALongGameThroughTheKeys) {
+    const std::string path = ShotPath("tessfall-autoplay.png");
+    ASSERT_EQ(
+        RunGame("--autoplay --seed 9 --frames 3000 --screenshot " + testsupport::ShellQuote(path)),
+        0);
+    Shot shot;
+    ASSERT_TRUE(shot.Load(path, Tess::TessTypes::Tri1)) << path;
+    // Landed blocks in the well: a game in progress.
+    const int blocks = shot.Count(shot.grid, [](Pixel p) { return Saturation(p) > 0.5f; });
+    EXPECT_GT(blocks, 2000);
+}
+
+// The file's text; empty when it cannot be read.
+std::string ReadText(const std::string& path) {
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+TEST(DebugLog, ShowsTheScenesTracesOnlyWithLog) {
+    const std::string quiet = testsupport::TempPath("quiet.txt");
+    const std::string traced = testsupport::TempPath("traced.txt");
+    ASSERT_EQ(RunGame("--seed 1 --frames 30 2>" + testsupport::ShellQuote(quiet)), 0);
+    ASSERT_EQ(RunGame("--seed 1 --frames 30 --log 2>" + testsupport::ShellQuote(traced)), 0);
+    // The tile factory's first trace, written when the scene starts.
+    EXPECT_EQ(ReadText(quiet).find("cnt:"), std::string::npos) << ReadText(quiet);
+    EXPECT_NE(ReadText(traced).find("cnt:"), std::string::npos) << ReadText(traced);
+    std::filesystem::remove(quiet);
+    std::filesystem::remove(traced);
+}
+
+// The command line of the program itself, outside any X server: a refused option must not
+// need a window.
+int RunWithoutDisplay(const std::string& arguments, std::string& output) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                testsupport::ShellQuote(TESSFALL_GAME) + " " + arguments + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BadOptions, EndTheProgramWithStatus2AndOneLineBeforeAnyWindowOpens) {
+    for (const char* arguments : {"--tess Hexa1", "--scheme sepia", "--size 300",
+                                  "--screenshot /no/such/folder/shot.png", "--frames -3"}) {
+        std::string output;
+        EXPECT_EQ(RunWithoutDisplay(arguments, output), 2) << arguments << ": " << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << arguments << ": " << output;
+        EXPECT_EQ(output.rfind("tessfall: ", 0), 0u) << arguments << ": " << output;
+    }
+}
+
+}  // namespace
+}  // namespace tessfall::game

@@ -1,0 +1,166 @@
+#include "ViewFixture.h"
+#include "logic/FallGameScore.h"
+#include "view/LevelPickerBehaviour.h"
+#include "view/NumberBehaviour.h"
+
+#include <gtest/gtest.h>
+
+namespace tessfall::viewtest {
+namespace {
+
+// Calls the picker's pointer handling once a frame, as the view driver does, and keeps what
+// it answered.
+class PointerUser final : public Component {
+  public:
+    void Update() override { held = picker->dispatchMouse(); }
+    LevelPickerBehaviour* picker = nullptr;
+    bool held = false;
+};
+
+class LevelPickerBehaviourTest : public ViewFixture {
+  public:
+    LevelPickerBehaviourTest() {
+        backend.SetFrameStep(0.05);
+        user.picker = &picker;
+        picker.background = &Template("row");
+        SceneObject& numberTemplate = Template("rowNumber");
+        numberTemplate.SetLocalPosition({0.5f, 0.0f, -0.1f});
+        auto& templateNumber = numberTemplate.AddComponent<NumberBehaviour>();
+        templateNumber.form = TilePrefabFactory::TileForm::Bevel;
+        templateNumber.horizontalAlign = NumberBehaviour::HorizontalAlign::Center;
+        picker.levelNo = &templateNumber;
+        picker.delta = {0.0f, -0.5f, 0.0f};
+        picker.fadeDelta = {-2.0f, 0.0f, 0.0f};
+        picker.totalTime = 3.0f;
+        picker.transitionInTime = 0.3f;
+        picker.transitionOutTime = 0.3f;
+        object.SetLocalPosition({0.0f, 4.0f, 0.0f});
+        Frames(1);  // the picker starts: it moves to the screen's left edge
+    }
+
+    SceneObject& Main() const { return object.GetChild(0); }
+    // The screen point of level k's row, dx world units right of the column's centre.
+    Vec2 RowPoint(int level, float dx = 0.0f) const {
+        const Vec3 world = Main().WorldPosition() + picker.delta * static_cast<float>(level - 1);
+        return loop.GetMainCamera().WorldToScreen(Vec3(world.x + dx, world.y, 0.0f)).XY();
+    }
+
+    SceneObject& userObject = scene().CreateObject("driver");  // before the picker, as in a game
+    PointerUser& user = userObject.AddComponent<PointerUser>();
+    SceneObject& object = scene().CreateObject("picker");
+    LevelPickerBehaviour& picker = object.AddComponent<LevelPickerBehaviour>();
+    FallGameScore score;
+};
+
+// A game starts: the column slides in, stays, and slides out; every row shows its level.
+TEST_F(LevelPickerBehaviourTest, SlidesInStaysAndSlidesOut) {
+    // The left edge of a 1080 × 1920 screen under the default camera (5 units above centre).
+    const float left = -5.0f * 1080.0f / 1920.0f;
+    EXPECT_NEAR(object.LocalPosition().x, left + 1.0f, 1e-5f);
+    EXPECT_FALSE(Main().IsActiveSelf());  // hidden before the first game
+
+    picker.NewGame(score);
+    ASSERT_EQ(Main().ChildCount(), 24);  // a background and a number per level
+    for (int a = 0; a < 12; ++a) {
+        SceneObject& row = Main().GetChild(2 * a);
+        SceneObject& number = Main().GetChild(2 * a + 1);
+        EXPECT_EQ(row.GetName(), "row");
+        EXPECT_TRUE(row.IsActiveSelf());
+        EXPECT_EQ(row.LocalPosition(), picker.delta * static_cast<float>(a));
+        EXPECT_EQ(row.GetRenderer()->GetMaterial().GetTextureOffset("_MainTex"),
+                  Vec2(0.0f, -0.35f));
+        EXPECT_EQ(row.GetRenderer()->GetMaterial().GetColor("_Color"),
+                  FallGameScore::GetColor(a + 1));
+        EXPECT_EQ(number.LocalPosition(),
+                  picker.delta * static_cast<float>(a) + Vec3(0.5f, 0.0f, -0.1f));
+    }
+    EXPECT_EQ(DigitNames(Main().GetChild(23)), "bevel1 bevel2");
+    EXPECT_NEAR(Shown(Main().GetChild(23))[0]->LocalPosition().x, -0.2f, 1e-5f);  // centred
+
+    Frames(1);  // time 0: hidden place
+    EXPECT_EQ(Main().LocalPosition(), picker.fadeDelta);
+    Frames(3);  // time 0.15: halfway in
+    EXPECT_NEAR(Main().LocalPosition().x, -1.0f, 1e-5f);
+    Frames(3);  // time 0.3: in
+    EXPECT_NEAR(Main().LocalPosition().x, 0.0f, 1e-5f);
+    Frames(48);  // time 2.7: still in
+    EXPECT_NEAR(Main().LocalPosition().x, 0.0f, 1e-4f);
+    Frames(3);  // time 2.85: halfway out
+    EXPECT_NEAR(Main().LocalPosition().x, -1.0f, 1e-4f);
+    Frames(4);  // time 3.05: gone
+    EXPECT_FALSE(Main().IsActiveSelf());
+    EXPECT_FALSE(user.held);
+}
+
+// A press on level 3 chooses it at once, dragging along the column follows the pointer, and
+// the release on a row starts the slide-out; the picker holds the pointer throughout,
+// including the release's frame.
+TEST_F(LevelPickerBehaviourTest, APressAndADragChooseTheLevel) {
+    picker.NewGame(score);
+    Frames(8);
+    backend.PressPointer(RowPoint(3));
+    Frames(1);
+    EXPECT_TRUE(user.held);
+    EXPECT_EQ(score.level_0, 2);
+    const Vec3 shown = Main().LocalPosition();
+    backend.MovePointer(RowPoint(5, 0.5f));
+    Frames(60);  // 3 s of holding: the column stays
+    EXPECT_TRUE(user.held);
+    EXPECT_EQ(score.level_0, 4);
+    EXPECT_TRUE(Main().IsActiveSelf());
+    EXPECT_EQ(Main().LocalPosition(), shown);
+    backend.MovePointer(RowPoint(13));  // beyond the last row: no change
+    Frames(1);
+    EXPECT_EQ(score.level_0, 4);
+    backend.MovePointer(RowPoint(6, -0.5f));
+    backend.ReleasePointer();
+    Frames(1);
+    EXPECT_TRUE(user.held);
+    EXPECT_EQ(score.level_0, 5);
+    Frames(1);
+    EXPECT_FALSE(user.held);
+    Frames(6);  // the 0.3 s slide-out
+    EXPECT_FALSE(Main().IsActiveSelf());
+}
+
+TEST_F(LevelPickerBehaviourTest, AReleaseOffTheRowsKeepsItShownAnotherWhile) {
+    picker.NewGame(score);
+    Frames(40);  // time 2
+    backend.PressPointer(RowPoint(2));
+    Frames(1);
+    backend.MovePointer(RowPoint(0));  // above the first row
+    backend.ReleasePointer();
+    Frames(1);
+    EXPECT_EQ(score.level_0, 1);
+    Frames(45);  // back at time 0.3: 2.4 s more before the slide-out
+    EXPECT_TRUE(Main().IsActiveSelf());
+    EXPECT_NEAR(Main().LocalPosition().x, 0.0f, 1e-4f);
+}
+
+TEST_F(LevelPickerBehaviourTest, APressBesideTheColumnGoesToTheGame) {
+    picker.NewGame(score);
+    Frames(8);
+    backend.PressPointer(RowPoint(3, 1.05f));  // just past half the column's width
+    Frames(1);
+    EXPECT_FALSE(user.held);
+    backend.MovePointer(RowPoint(4));
+    Frames(1);
+    EXPECT_FALSE(user.held);
+    EXPECT_EQ(score.level_0, 0);
+}
+
+// Rows are made for the first game and reused by the next.
+TEST_F(LevelPickerBehaviourTest, ANewGameReusesTheRowsAndShowsAgain) {
+    picker.NewGame(score);
+    Frames(70);
+    ASSERT_FALSE(Main().IsActiveSelf());
+    const int objects = CountObjects();
+    FallGameScore next;
+    picker.NewGame(next);
+    Frames(8);
+    EXPECT_TRUE(Main().IsActiveSelf());
+    EXPECT_EQ(CountObjects(), objects);
+}
+
+}  // namespace
+}  // namespace tessfall::viewtest
