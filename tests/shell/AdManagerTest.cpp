@@ -238,6 +238,29 @@ TEST_F(AdManagerTest, AListenerLeftWaitingIsReplacedByTheNextShow) {
     EXPECT_THAT(listener.told, ElementsAre(true));
 }
 
+// A listener that tries again from inside the outcome of a failed show (the object stays
+// loaded) is the listener of the second try, and is told its outcome.
+TEST_F(AdManagerTest, AListenerThatTriesAgainFromItsOutcomeIsToldTheSecondOutcome) {
+    struct TryingAgain final : AdManager::RewardResultListener {
+        void Reward(bool success) override {
+            told.push_back(success);
+            if (told.size() == 1) {
+                AdManager::ShowRewarded(*this);
+            }
+        }
+        std::vector<bool> told;
+    } trying;
+    AdManager::Prepare();
+    Rewarded(0).FinishLoad();
+    AdManager::ShowRewarded(trying);
+    Rewarded(0).FailToShow();
+    ASSERT_THAT(trying.told, ElementsAre(false));
+    EXPECT_EQ(Rewarded(0).record.showCount, 2);
+    Rewarded(0).EarnReward();
+    Rewarded(0).Close();
+    EXPECT_THAT(trying.told, ElementsAre(false, true));
+}
+
 TEST_F(AdManagerTest, AFailedShowKeepsTheSameObjectAndAsksThePackageWhetherItIsLoaded) {
     AdManager::Prepare();
     Rewarded(0).FinishLoad();

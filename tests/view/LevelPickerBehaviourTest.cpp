@@ -137,6 +137,20 @@ TEST_F(LevelPickerBehaviourTest, AReleaseOffTheRowsKeepsItShownAnotherWhile) {
     EXPECT_NEAR(Main().LocalPosition().x, 0.0f, 1e-4f);
 }
 
+// A drag far past the rows (a pointer flung off a big screen) is off the rows: the level stays.
+TEST_F(LevelPickerBehaviourTest, ADragFarPastTheRowsKeepsTheLevel) {
+    picker.NewGame(score);
+    Frames(8);
+    backend.PressPointer(RowPoint(3));
+    Frames(1);
+    ASSERT_EQ(score.level_0, 2);
+    for (const float far : {1e12f, -1e12f}) {
+        backend.MovePointer({RowPoint(3).x, far});
+        Frames(1);
+        EXPECT_EQ(score.level_0, 2) << far;
+    }
+}
+
 TEST_F(LevelPickerBehaviourTest, APressBesideTheColumnGoesToTheGame) {
     picker.NewGame(score);
     Frames(8);

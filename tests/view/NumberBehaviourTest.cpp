@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -116,6 +118,13 @@ TEST_F(NumberBehaviourTest, ANegativeNumberIsShownAndKeptAsItsMagnitude) {
     display.SetNumber(-42);
     EXPECT_EQ(Names(), "flat4 flat2");
     EXPECT_EQ(display.number, 42);
+}
+
+// The lowest int has no magnitude of its own: the highest one stands in for it.
+TEST_F(NumberBehaviourTest, TheLowestIntIsShownAsTheHighest) {
+    display.SetNumber(std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(display.number, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Names(), "flat2 flat1 flat4 flat7 flat4 flat8 flat3 flat6 flat4 flat7");
 }
 
 TEST_F(NumberBehaviourTest, WhileDisabledNothingChangesOnScreen) {

@@ -61,6 +61,17 @@ TEST_F(QueueBehaviourTest, ShowsTheComingShapesAndGlidesUpOnePlace) {
     }
 }
 
+// With no glide time the places are taken at once, and nothing divides by it.
+TEST_F(QueueBehaviourTest, WithoutAGlideTimeEveryShapeStandsAtItsPlace) {
+    queue.animationTime = 0.0f;
+    queue.Refresh(rules.shapeQueue);
+    Frames(1);
+    ASSERT_EQ(object.ChildCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(object.GetChild(i).LocalPosition().y, -3.0f * static_cast<float>(i));
+    }
+}
+
 // Holders are made once; a refresh hands the old tiles back and takes them again.
 TEST_F(QueueBehaviourTest, RefreshesReuseHoldersAndTiles) {
     queue.Refresh(rules.shapeQueue);
