@@ -168,7 +168,7 @@ void WebBackend::UpdateGeometry() {
     }
     canvasLeft_ = box[0];
     canvasTop_ = box[1];
-    const CanvasGeometry geometry(box[2], box[3], box[4]);
+    const CanvasGeometry geometry(box[2], box[3], CappedPixelRatio(box[4], options_.maxPixelRatio));
     if (geometry == geometry_ && metrics_.width != 0) {
         return;
     }
