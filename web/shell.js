@@ -3,7 +3,8 @@
 //
 // It checks for WebGL before fetching anything heavy, starts the module on #canvas, shows the
 // loading indicator until the engine reports its first drawn frame, and shows a plain message
-// when the browser cannot run the game. It keeps the page from scrolling, zooming and opening
+// when the browser cannot run the game. A page that names a service worker in
+// data-service-worker has it registered after the first frame. It keeps the page from scrolling, zooming and opening
 // context menus, and records frame figures the engine reports (window.tessfallShell) so tests
 // and the curious can read them.
 (function () {
@@ -112,6 +113,21 @@
       console.error("tessfall: aborted: " + what);
     },
   };
+
+  // The page's service worker (data-service-worker), registered once the game draws so that
+  // its caching does not compete with the first load; it keeps the game playable offline.
+  const worker = script.dataset.serviceWorker;
+  if (worker && "serviceWorker" in navigator) {
+    window.addEventListener(
+      "tessfall-first-frame",
+      () => {
+        navigator.serviceWorker.register(worker).catch((error) => {
+          console.warn("tessfall: no offline play: the service worker did not register: " + error);
+        });
+      },
+      { once: true }
+    );
+  }
 
   const module = document.createElement("script");
   module.src = app + ".js";

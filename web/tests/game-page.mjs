@@ -1,0 +1,154 @@
+// What the game's browser tests share: opening the game page, its status record
+// (window.tessfall.status(), the only thing they read besides pixels), gestures played as a
+// finger would, one touch event per drawn frame, and measures taken from the picture.
+import assert from "node:assert/strict";
+
+import { PHONE, openBrowser } from "./harness.mjs";
+
+// Opens the game at `site` (with `query`) in a fresh browser and waits for its first frames.
+// The browser closes when the test ends, after checking that no console error was written.
+export async function openGame(t, site, { options = PHONE, query = "", initScript } = {}) {
+  const browser = await openBrowser(options);
+  t.after(async () => {
+    const errors = browser.errors();
+    await browser.close();
+    assert.deepEqual(errors, [], "console errors");
+  });
+  const page = await browser.context.newPage();
+  if (initScript) await page.addInitScript(initScript);
+  await page.goto(`${site.url}${query}`);
+  await waitForGame(page);
+  return { browser, page };
+}
+
+export async function waitForGame(page) {
+  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout: 20000 });
+}
+
+export const status = (page) => page.evaluate(() => window.tessfall.status());
+
+// Waits until predicate(status) holds (checked each frame); returns that status.
+export async function waitForStatus(page, predicate, argument, timeout = 20000) {
+  const handle = await page.waitForFunction(
+    ([source, arg]) => {
+      const now = window.tessfall.status();
+      // eslint-disable-next-line no-new-func
+      return new Function("s", "arg", `return (${source})(s, arg);`)(now, arg) ? now : null;
+    },
+    [predicate.toString(), argument],
+    { timeout, polling: "raf" }
+  );
+  return handle.jsonValue();
+}
+
+// Waits until `frames` more frames have run (status().frames).
+export async function waitForGameFrames(page, frames, timeout = 20000) {
+  const { frames: from } = await status(page);
+  return waitForStatus(page, (s, until) => s.frames >= until, from + frames, timeout);
+}
+
+// Plays touches on the canvas inside the page, one step per animation frame, as a finger does
+// at 60 frames per second. `steps` is a list of steps, each a list of the fingers down in it
+// as [id, x, y] in CSS pixels; a finger missing from a step has lifted, a new one has landed.
+// The events are the browser's own TouchEvents, so the engine takes them as from a screen.
+export async function playTouches(page, steps) {
+  await page.evaluate(async (steps) => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
+    const send = (type, down, changed) => {
+      if (!changed.length) return;
+      const touches = down.map(make);
+      canvas.dispatchEvent(
+        new TouchEvent(type, {
+          bubbles: true,
+          cancelable: true,
+          touches,
+          targetTouches: touches,
+          changedTouches: changed.map(make),
+        })
+      );
+    };
+    let before = [];
+    for (const step of [...steps, []]) {
+      const ids = (list) => new Set(list.map(([id]) => id));
+      const was = ids(before);
+      const now = ids(step);
+      const lifted = before.filter(([id]) => !now.has(id));
+      const landed = step.filter(([id]) => !was.has(id));
+      const moved = step.filter(([id, x, y]) => was.has(id) && before.some((b) => b[0] === id && (b[1] !== x || b[2] !== y)));
+      send("touchend", step, lifted);
+      send("touchstart", step, landed);
+      send("touchmove", step, moved);
+      before = step;
+      await frame();
+    }
+  }, steps);
+}
+
+// One finger from `from` to `to` (CSS pixels) over `frames` frames, lifted in the frame after
+// the last move.
+export function dragSteps(from, to, frames) {
+  const steps = [];
+  for (let i = 0; i <= frames; i++) {
+    const f = i / frames;
+    steps.push([[1, from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f]]);
+  }
+  return steps;
+}
+
+// Decodes a screenshot in a scratch page and hands its pixels to `measure` (run in the page as
+// measure(data, width, height, ratio, argument), data being RGBA bytes); returns its result.
+export async function measurePicture(page, measure, argument) {
+  const png = await page.screenshot({ type: "png" });
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const scratch = await page.context().newPage();
+  try {
+    return await scratch.evaluate(
+      async ([base64, source, r, arg]) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(bitmap, 0, 0);
+        const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+        // eslint-disable-next-line no-new-func
+        return new Function("data", "width", "height", "ratio", "arg", `return (${source})(data, width, height, ratio, arg);`)(
+          data, bitmap.width, bitmap.height, r, arg
+        );
+      },
+      [png.toString("base64"), measure.toString(), ratio, argument]
+    );
+  } finally {
+    await scratch.close();
+  }
+}
+
+// The mean x, in CSS pixels, of the strongly coloured pixels inside `box` ({x, y, width,
+// height} in CSS pixels): in a fresh game's well that is the falling shape alone (the ghost,
+// the grid, the frame and the backdrop are all greys and pale tints).
+export function colouredCentroidX(page, box) {
+  return measurePicture(
+    page,
+    (data, width, height, ratio, b) => {
+      let sum = 0;
+      let count = 0;
+      const x0 = Math.floor(b.x * ratio);
+      const x1 = Math.min(width, Math.floor((b.x + b.width) * ratio));
+      const y0 = Math.floor(b.y * ratio);
+      const y1 = Math.min(height, Math.floor((b.y + b.height) * ratio));
+      for (let y = y0; y < y1; y++) {
+        for (let x = x0; x < x1; x++) {
+          const i = (y * width + x) * 4;
+          const max = Math.max(data[i], data[i + 1], data[i + 2]);
+          const min = Math.min(data[i], data[i + 1], data[i + 2]);
+          if (max > 60 && (max - min) / max > 0.5) {
+            sum += x;
+            count += 1;
+          }
+        }
+      }
+      return count ? { x: sum / count / ratio, pixels: count } : null;
+    },
+    box
+  );
+}
