@@ -152,3 +152,38 @@ export function colouredCentroidX(page, box) {
     box
   );
 }
+
+// The box, in CSS pixels, of the well's white grid cells (every channel ≥ 250), or null.
+export function whiteBox(page) {
+  return measurePicture(page, (data, width, height, ratio) => {
+    let left = width;
+    let right = -1;
+    let top = height;
+    let bottom = -1;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const i = (y * width + x) * 4;
+        if (data[i] >= 250 && data[i + 1] >= 250 && data[i + 2] >= 250) {
+          left = Math.min(left, x);
+          right = Math.max(right, x);
+          top = Math.min(top, y);
+          bottom = Math.max(bottom, y);
+        }
+      }
+    }
+    if (right < 0) return null;
+    return { left: left / ratio, top: top / ratio, right: (right + 1) / ratio, bottom: (bottom + 1) / ratio };
+  });
+}
+
+// Presses Space every few frames until the game is over (the shapes pile up in the middle).
+export async function dropUntilOver(page, isOver = (s) => s.shape === null, timeout = 60000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const now = await status(page);
+    if (isOver(now)) return now;
+    if (Date.now() > until) throw new Error(`no game over: ${JSON.stringify(now)}`);
+    await page.keyboard.press("Space");
+    await waitForGameFrames(page, 4);
+  }
+}

@@ -9,11 +9,13 @@ import { PHONE, near, requireBuild, samplePixels, startSite } from "./harness.mj
 import {
   colouredCentroidX,
   dragSteps,
+  dropUntilOver,
   openGame,
   playTouches,
   status,
   waitForGameFrames,
   waitForStatus,
+  whiteBox,
 } from "./game-page.mjs";
 
 let site;
@@ -140,5 +142,213 @@ describe("the game on a phone", () => {
     assert.equal(end.blocks, 0, "nothing dropped");
     assert.equal(end.shape.id, start.shape.id);
     assert.ok(Math.abs(end.shape.x - start.shape.x) < 0.01, `moved from ${start.shape.x} to ${end.shape.x}`);
+  });
+});
+
+describe("the game on a desktop", () => {
+  const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
+
+  test("Q and E turn, A and D move, S held falls faster and Space drops", async (t) => {
+    const { page } = await openGame(t, site, { options: DESKTOP, query: "?seed=5" });
+    await waitForGameFrames(page, 45);
+    const press = async (key, changed) => {
+      const before = await status(page);
+      await page.keyboard.press(key);
+      const after = await waitForStatus(page, changed, before);
+      await waitForGameFrames(page, 2);
+      return [before, after];
+    };
+    let [a, b] = await press("KeyQ", (s, was) => s.shape.rotation !== was.shape.rotation);
+    assert.ok(b.shape.rotation > a.shape.rotation, "Q turns counter-clockwise");
+    [a, b] = await press("KeyE", (s, was) => s.shape.rotation !== was.shape.rotation);
+    assert.ok(b.shape.rotation < a.shape.rotation, "E turns clockwise");
+    // A move asks the rules for one column; they move the shape's target, which the shape
+    // follows column by column, so a press may leave it standing where the target still rounds.
+    const move = async (key) => {
+      const start = await status(page);
+      for (let i = 0; i < 3; i++) {
+        await page.keyboard.press(key);
+        await waitForGameFrames(page, 3);
+        const now = await status(page);
+        if (Math.abs(now.shape.x - start.shape.x) > 0.01) return now.shape.x - start.shape.x;
+      }
+      return 0;
+    };
+    const left = await move("KeyA");
+    assert.ok(left < 0, `A moves left (${left})`);
+    const right = await move("KeyD");
+    assert.ok(Math.abs(right + left) < 0.01, `D moves right by as much (${right})`);
+
+    const c = await status(page);
+    const d = await waitForGameFrames(page, 20);
+    const freeFall = (c.shape.y - d.shape.y) / (d.frames - c.frames);
+    await page.keyboard.down("KeyS");
+    const e = await waitForGameFrames(page, 5);
+    await page.keyboard.up("KeyS");
+    const fast = (d.shape.y - e.shape.y) / (e.frames - d.frames);
+    assert.ok(fast > 5 * freeFall, `fall per frame ${freeFall} alone, ${fast} with S held`);
+    assert.equal(e.blocks, 0);
+
+    await page.keyboard.press("Space");
+    const landed = await waitForStatus(page, (s) => s.blocks > 0, null, 2000);
+    assert.ok(landed.blocks >= 4);
+  });
+});
+
+describe("the game's page around it", () => {
+  test("turning the phone mid-game keeps the game and lays it out inside the new viewport", async (t) => {
+    const { page } = await openFreshGame(t);
+    await page.keyboard.press("Space");
+    await waitForStatus(page, (s) => s.blocks > 0);
+    const portrait = await whiteBox(page);
+    const before = await status(page);
+    await page.setViewportSize({ width: 844, height: 390 });
+    // The frame after the resize already has the new drawing buffer.
+    const sizes = await page.evaluate(async () => {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      return [canvas.width, canvas.height];
+    });
+    assert.deepEqual(sizes, [844 * 2, 390 * 2]);
+    const after = await status(page);
+    assert.deepEqual(
+      [after.tess, after.score, after.blocks, after.shape?.id],
+      [before.tess, before.score, before.blocks, before.shape?.id]
+    );
+    for (const [box, width, height] of [[portrait, 390, 844], [await whiteBox(page), 844, 390]]) {
+      assert.ok(box, "the well's grid is on screen");
+      assert.ok(box.left > 2 && box.top > 2 && box.right < width - 2 && box.bottom < height - 2,
+        `grid ${JSON.stringify(box)} inside ${width}x${height}`);
+      assert.ok(box.bottom - box.top > 0.6 * height, `grid ${JSON.stringify(box)} fills the height of ${height}`);
+    }
+    // Still played by touch after the turn.
+    await page.touchscreen.tap(300, 200);
+    await waitForStatus(page, (s, r) => s.shape.rotation !== r, after.shape.rotation);
+  });
+
+  const refusingStores = [
+    {
+      what: "blocked",
+      initScript: () =>
+        Object.defineProperty(window, "localStorage", {
+          get() {
+            throw new DOMException("The operation is insecure.", "SecurityError");
+          },
+        }),
+      line: "prefs: localStorage is unavailable; preferences last only while the page is open",
+    },
+    {
+      what: "full",
+      initScript: () => {
+        Storage.prototype.setItem = function () {
+          throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        };
+      },
+      line:
+        "prefs: could not save tessfall.bestScore (QuotaExceededError: The quota has been exceeded.); " +
+        "the value lasts only while the page is open",
+    },
+  ];
+  for (const store of refusingStores) {
+    test(`with storage ${store.what} the game plays and one console line says why`, async (t) => {
+      const { browser, page } = await openGame(t, site, { query: "?seed=5&ads=none", initScript: store.initScript });
+      // Two games end (their best is stored at once); the second refusal says nothing more.
+      const over = await dropUntilOver(page);
+      await waitForStatus(page, (s) => s.shape !== null, null, 10000);
+      await dropUntilOver(page);
+      assert.ok(over.score > 0);
+      const prefs = browser.logLines().filter((line) => line.startsWith("prefs:"));
+      assert.deepEqual(prefs, [store.line]);
+    });
+  }
+
+  test("a lost WebGL context drops the input made meanwhile, and the restored one draws the same game", async (t) => {
+    const { browser, page } = await openFreshGame(t);
+    await page.keyboard.press("Space");
+    await waitForStatus(page, (s) => s.blocks > 0);
+    await waitForGameFrames(page, 30);
+    const lose = () =>
+      page.evaluate(() => {
+        window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+        window.loseContext.loseContext();
+      });
+    await lose();
+    await page.waitForFunction(() => canvas.getContext("webgl").isContextLost());
+    const lost = await status(page);
+    // While it is gone: a tap, a swipe and keys. None may reach the game later.
+    await page.touchscreen.tap(...LEFT);
+    await playTouches(page, dragSteps([200, 300], [200, 450], 5));
+    await page.keyboard.press("KeyD");
+    await page.keyboard.press("Space");
+    await page.waitForTimeout(300);
+    const meanwhile = await status(page);
+    assert.equal(meanwhile.frames, lost.frames, "no frame runs while the context is lost");
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await waitForGameFrames(page, 20);
+    const restored = await status(page);
+    assert.deepEqual(
+      [restored.shape.id, restored.shape.rotation, restored.shape.x, restored.blocks, restored.score],
+      [lost.shape.id, lost.shape.rotation, lost.shape.x, lost.blocks, lost.score]
+    );
+    assert.ok(restored.shape.y < lost.shape.y, "the game goes on");
+    assert.ok(browser.logLines().includes("web: WebGL context restored; frames resume"));
+    const grid = await whiteBox(page);
+    assert.ok(grid && grid.bottom - grid.top > 400, `the well is drawn again: ${JSON.stringify(grid)}`);
+    // Input after the restore counts again.
+    await page.touchscreen.tap(...LEFT);
+    await waitForStatus(page, (s, r) => s.shape.rotation !== r, restored.shape.rotation);
+  });
+
+  test("a context that cannot be restored leaves a clear message on the page", async (t) => {
+    const { page } = await openFreshGame(t);
+    await page.evaluate(() => {
+      window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(() => canvas.getContext("webgl").isContextLost());
+    // The restored context refuses to link the renderer's shaders.
+    await page.evaluate(() => {
+      WebGLRenderingContext.prototype.getProgramParameter = () => false;
+      WebGLRenderingContext.prototype.getProgramInfoLog = () => "refused by the test";
+      window.loseContext.restoreContext();
+    });
+    await page.locator("#message").waitFor({ state: "visible" });
+    assert.equal(await page.locator("#message h1").textContent(), "Tessfall stopped");
+    assert.match(await page.locator("#message p").textContent(), /Reload the page/);
+  });
+
+  test("a drag that leaves the screen ends there, and the next tap is a tap", async (t) => {
+    const { page } = await openFreshGame(t);
+    const start = await status(page);
+    // Far past the left edge and lifted out there: the shape goes to the wall and stays.
+    await playTouches(page, dragSteps([300, 500], [-200, 520], 15));
+    // The shape walks to its target at the wall, then rests: nothing is held after the lift.
+    const moved = await waitForGameFrames(page, 30);
+    assert.ok(moved.shape.x < start.shape.x, `${start.shape.x} → ${moved.shape.x}`);
+    const rested = await waitForGameFrames(page, 10);
+    assert.equal(rested.shape.x, moved.shape.x, "nothing is held after the lift");
+    await page.touchscreen.tap(...RIGHT);
+    const turned = await waitForStatus(page, (s, r) => s.shape.rotation !== r, rested.shape.rotation);
+    assert.ok(turned.shape.rotation < rested.shape.rotation);
+  });
+
+  test("a mouse drag released outside the window ends the press", async (t) => {
+    const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
+    const { page } = await openGame(t, site, { options: DESKTOP, query: "?seed=5" });
+    await waitForGameFrames(page, 45);
+    const start = await status(page);
+    await page.mouse.move(800, 400);
+    await page.mouse.down();
+    for (let x = 800; x <= 1400; x += 50) {
+      await page.mouse.move(x, 400);
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    }
+    await page.mouse.up();
+    const moved = await waitForGameFrames(page, 5);
+    assert.ok(moved.shape.x > start.shape.x, `${start.shape.x} → ${moved.shape.x}`);
+    // Moving the mouse afterwards drags nothing.
+    await page.mouse.move(200, 400, { steps: 10 });
+    const after = await waitForGameFrames(page, 5);
+    assert.equal(after.shape.x, moved.shape.x);
   });
 });
