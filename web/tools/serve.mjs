@@ -132,7 +132,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   }
   try {
     const { url } = await startServer(options);
-    console.log(`serving ${url}sandbox.html (game page: ${url}) — Ctrl+C stops`);
+    console.log(`serving the game at ${url} (the sandbox at ${url}sandbox.html) — Ctrl+C stops`);
   } catch (error) {
     console.error(`serve: ${error.message}`);
     process.exit(1);
