@@ -8,7 +8,7 @@ import path from "node:path";
 import { test } from "node:test";
 
 import { startServer } from "../tools/serve.mjs";
-import { BUILD_DIR, PHONE, REPO_DIR, WEB_DIR, openBrowser, requireBuild } from "./harness.mjs";
+import { BUILD_DIR, PHONE, REPO_DIR, WEB_DIR, openCheckedBrowser, requireBuild } from "./harness.mjs";
 import { status, waitForGame } from "./game-page.mjs";
 
 const GAME_WEB = path.join(REPO_DIR, "src", "app", "game_web");
@@ -28,12 +28,7 @@ async function serve(roots, port = 0) {
 }
 
 async function openPhone(t) {
-  const browser = await openBrowser(PHONE);
-  t.after(async () => {
-    const errors = browser.errors();
-    await browser.close();
-    assert.deepEqual(errors, [], "console errors");
-  });
+  const browser = await openCheckedBrowser(t, PHONE);
   return { browser, page: await browser.context.newPage() };
 }
 

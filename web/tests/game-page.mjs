@@ -1,19 +1,12 @@
 // What the game's browser tests share: opening the game page, its status record
 // (window.tessfall.status(), the only thing they read besides pixels), gestures played as a
 // finger would, one touch event per drawn frame, and measures taken from the picture.
-import assert from "node:assert/strict";
-
-import { PHONE, openBrowser } from "./harness.mjs";
+import { PHONE, openCheckedBrowser } from "./harness.mjs";
 
 // Opens the game at `site` (with `query`) in a fresh browser and waits for its first frames.
 // The browser closes when the test ends, after checking that no console error was written.
 export async function openGame(t, site, { options = PHONE, query = "", initScript } = {}) {
-  const browser = await openBrowser(options);
-  t.after(async () => {
-    const errors = browser.errors();
-    await browser.close();
-    assert.deepEqual(errors, [], "console errors");
-  });
+  const browser = await openCheckedBrowser(t, options);
   const page = await browser.context.newPage();
   if (initScript) await page.addInitScript(initScript);
   await page.goto(`${site.url}${query}`);

@@ -5,7 +5,16 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { PHONE, near, requireBuild, samplePixels, startSite } from "./harness.mjs";
+import {
+  BLOCK_STORAGE,
+  FILL_STORAGE,
+  STORAGE_BLOCKED_LINE,
+  STORAGE_FULL_LINE,
+  near,
+  requireBuild,
+  samplePixels,
+  startSite,
+} from "./harness.mjs";
 import {
   colouredCentroidX,
   dragSteps,
@@ -227,27 +236,8 @@ describe("the game's page around it", () => {
   });
 
   const refusingStores = [
-    {
-      what: "blocked",
-      initScript: () =>
-        Object.defineProperty(window, "localStorage", {
-          get() {
-            throw new DOMException("The operation is insecure.", "SecurityError");
-          },
-        }),
-      line: "prefs: localStorage is unavailable; preferences last only while the page is open",
-    },
-    {
-      what: "full",
-      initScript: () => {
-        Storage.prototype.setItem = function () {
-          throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
-        };
-      },
-      line:
-        "prefs: could not save tessfall.bestScore (QuotaExceededError: The quota has been exceeded.); " +
-        "the value lasts only while the page is open",
-    },
+    { what: "blocked", initScript: BLOCK_STORAGE, line: STORAGE_BLOCKED_LINE },
+    { what: "full", initScript: FILL_STORAGE, line: STORAGE_FULL_LINE.replace("KEY", "tessfall.bestScore") },
   ];
   for (const store of refusingStores) {
     test(`with storage ${store.what} the game plays and one console line says why`, async (t) => {

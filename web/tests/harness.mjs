@@ -1,6 +1,7 @@
 // What every browser test needs: the site served on loopback (page shell + web build), Debian's
 // chromium with a phone-sized touch viewport, a record of console errors, and pixel reads of
 // what the page shows.
+import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -60,6 +61,37 @@ export async function openBrowser(options = PHONE) {
     logLines: () => consoleLines.filter((m) => m.type === "log").map((m) => m.text),
   };
 }
+
+// A fresh browser (as openBrowser) that closes when the test `t` ends, then fails the test if
+// the page wrote an error to the console.
+export async function openCheckedBrowser(t, options = PHONE) {
+  const browser = await openBrowser(options);
+  t.after(async () => {
+    const errors = browser.errors();
+    await browser.close();
+    assert.deepEqual(errors, [], "console errors");
+  });
+  return browser;
+}
+
+// Init scripts that make the page's localStorage refuse: blocked (reading the property throws,
+// as in a sandboxed frame or with storage switched off) or full (every write throws).
+export const BLOCK_STORAGE = () =>
+  Object.defineProperty(window, "localStorage", {
+    get() {
+      throw new DOMException("The operation is insecure.", "SecurityError");
+    },
+  });
+export const FILL_STORAGE = () => {
+  Storage.prototype.setItem = function () {
+    throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+  };
+};
+// What the preference store logs for them ("KEY" stands for the key that could not be saved).
+export const STORAGE_BLOCKED_LINE =
+  "prefs: localStorage is unavailable; preferences last only while the page is open";
+export const STORAGE_FULL_LINE =
+  "prefs: could not save KEY (QuotaExceededError: The quota has been exceeded.); the value lasts only while the page is open";
 
 // Resolves once the engine has drawn `count` frames after the call (window.tessfallShell).
 export async function waitForFrames(page, count, timeout = 20000) {
