@@ -17,7 +17,7 @@ TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
     EXPECT_EQ(o.scheme, ColorScheme::Scheme::DARK);
     EXPECT_EQ(o.ads, engine::AdMode::None);
     EXPECT_EQ(o.seed, 42u);
-    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.autoplay, PageOptions::Autoplay::Greedy);
     EXPECT_DOUBLE_EQ(o.maxPixelRatio, 1.5);
     EXPECT_TRUE(o.log);
 
@@ -28,7 +28,7 @@ TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
     EXPECT_FALSE(none.options.scheme.has_value());
     EXPECT_EQ(none.options.ads, engine::AdMode::Sim);
     EXPECT_FALSE(none.options.seed.has_value());
-    EXPECT_FALSE(none.options.autoplay);
+    EXPECT_EQ(none.options.autoplay, PageOptions::Autoplay::Off);
     EXPECT_DOUBLE_EQ(none.options.maxPixelRatio, 2.0);
     EXPECT_FALSE(none.options.log);
 }
@@ -51,8 +51,9 @@ TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
         {"seed=12abc",
          "page: ignoring ?seed=\"12abc\" (expected a whole number from 0 to 4294967295)"},
         {"seed=", "page: ignoring ?seed=\"\" (expected a whole number from 0 to 4294967295)"},
-        {"autoplay=yes", "page: ignoring ?autoplay=\"yes\" (expected 1 or 0)"},
-        {"autoplay", "page: ignoring ?autoplay=\"\" (expected 1 or 0)"},
+        {"autoplay=yes", "page: ignoring ?autoplay=\"yes\" (expected 1, drop or 0)"},
+        {"autoplay", "page: ignoring ?autoplay=\"\" (expected 1, drop or 0)"},
+        {"log=2", "page: ignoring ?log=\"2\" (expected 1 or 0)"},
         {"dpr=0.5", "page: ignoring ?dpr=\"0.5\" (expected a pixel ratio from 1 to 4)"},
         {"dpr=1e0", "page: ignoring ?dpr=\"1e0\" (expected a pixel ratio from 1 to 4)"},
         {"dpr=Infinity", "page: ignoring ?dpr=\"Infinity\" (expected a pixel ratio from 1 to 4)"},
@@ -64,6 +65,12 @@ TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
         EXPECT_EQ(parsed.ignored, std::vector<std::string>{c.line}) << c.query;
         EXPECT_EQ(parsed.options.tess, Tess::TessTypes::Hexa2) << c.query;
     }
+}
+
+TEST(PageOptions, AutoplayChoosesItsBot) {
+    EXPECT_EQ(ParsePageOptions("autoplay=drop").options.autoplay, PageOptions::Autoplay::Drop);
+    EXPECT_EQ(ParsePageOptions("autoplay=1&autoplay=0").options.autoplay,
+              PageOptions::Autoplay::Off);
 }
 
 TEST(PageOptions, ABadRepeatKeepsTheEarlierGoodValue) {

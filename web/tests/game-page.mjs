@@ -180,3 +180,59 @@ export async function dropUntilOver(page, isOver = (s) => s.shape === null, time
     await waitForGameFrames(page, 4);
   }
 }
+
+// The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
+// `tolerance`): the mean of the rows where at least a quarter of the screen's width has that
+// colour (a face is wide; rings, digits and tiles of the same hue are not). Null when none.
+export function findButton(page, rgb, tolerance = 30) {
+  return measurePicture(
+    page,
+    (data, width, height, ratio, [colour, tol]) => {
+      let sumX = 0;
+      let sumY = 0;
+      let rows = 0;
+      for (let y = 0; y < height; y++) {
+        let count = 0;
+        let xs = 0;
+        for (let x = 0; x < width; x++) {
+          const i = (y * width + x) * 4;
+          if ([0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol)) {
+            count += 1;
+            xs += x;
+          }
+        }
+        if (count >= width / 4) {
+          sumX += xs / count;
+          sumY += y;
+          rows += 1;
+        }
+      }
+      return rows ? { x: sumX / rows / ratio, y: sumY / rows / ratio, rows } : null;
+    },
+    [rgb, tolerance]
+  );
+}
+
+// The centre, in CSS pixels, of the near-white pixels (every channel ≥ 220) inside `box`.
+export function findBright(page, box) {
+  return measurePicture(
+    page,
+    (data, width, height, ratio, b) => {
+      let sumX = 0;
+      let sumY = 0;
+      let count = 0;
+      for (let y = Math.floor(b.y * ratio); y < Math.min(height, (b.y + b.height) * ratio); y++) {
+        for (let x = Math.floor(b.x * ratio); x < Math.min(width, (b.x + b.width) * ratio); x++) {
+          const i = (y * width + x) * 4;
+          if (data[i] >= 220 && data[i + 1] >= 220 && data[i + 2] >= 220) {
+            sumX += x;
+            sumY += y;
+            count += 1;
+          }
+        }
+      }
+      return count ? { x: sumX / count / ratio, y: sumY / count / ratio, pixels: count } : null;
+    },
+    box
+  );
+}

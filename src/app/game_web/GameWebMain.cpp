@@ -1,6 +1,6 @@
 // tessfall for the browser: the game on the web backend (WebGL 1), served at / as index.html
 // with tessfall.js + .wasm. Page options (PageOptions.h): ?tess=Tri1|Hexa2, ?scheme=light|dark
-// (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N, ?autoplay=1, ?dpr=R (the
+// (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N, ?autoplay=1|drop, ?dpr=R (the
 // drawing buffer's highest pixel ratio, 2 by default), ?log=1 (the scene's traces on the
 // console). A bad value is ignored with one console line.
 //
@@ -126,7 +126,7 @@ int main() {
     g.traces.emplace(options.log);
     app.backend.sceneLog = &*g.traces;
     g.draws.emplace(options.seed.value_or(ShapeRandom::ClockSeed()), std::vector<int>{});
-    if (options.autoplay) {
+    if (options.autoplay != game::PageOptions::Autoplay::Off) {
         g.autoplay.emplace(*g.draws);
     }
 

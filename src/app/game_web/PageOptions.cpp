@@ -151,9 +151,17 @@ ParsedPageOptions ParsePageOptions(std::string_view query) {
             } else {
                 ignore("a whole number from 0 to 4294967295");
             }
-        } else if (name == "autoplay" || name == "log") {
+        } else if (name == "autoplay") {
+            if (value == "drop") {
+                options.autoplay = PageOptions::Autoplay::Drop;
+            } else if (const auto on = ParseSwitch(value)) {
+                options.autoplay = *on ? PageOptions::Autoplay::Greedy : PageOptions::Autoplay::Off;
+            } else {
+                ignore("1, drop or 0");
+            }
+        } else if (name == "log") {
             if (const auto on = ParseSwitch(value)) {
-                (name == "autoplay" ? options.autoplay : options.log) = *on;
+                options.log = *on;
             } else {
                 ignore("1 or 0");
             }

@@ -21,7 +21,10 @@ struct PageOptions {
                                                    // prefers-color-scheme
     engine::AdMode ads = engine::AdMode::Sim;      // ?ads=MODE (AdMode.h)
     std::optional<std::uint32_t> seed;             // ?seed=N, 0..4294967295; none: clock
-    bool autoplay = false;                         // ?autoplay=1
+    // ?autoplay=1 (the greedy bot plays), ?autoplay=drop (a bot that drops every shape at
+    // once: games end within seconds, for tests of what follows a game over), 0: nobody.
+    enum class Autoplay { Off, Greedy, Drop };
+    Autoplay autoplay = Autoplay::Off;
     // ?dpr=R, 1..4: the drawing buffer's highest pixel ratio (WebBackend::Options).
     double maxPixelRatio = kDefaultMaxPixelRatio;
     bool log = false;  // ?log=1: the scene's developer traces on the console
