@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bots/PlacementCost.h"
 #include "bots/ShapeDraws.h"
+#include "bots/WellModel.h"
 #include "logic/FallGameLogic.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -33,31 +36,6 @@ struct Intent {
 // times that when fast, 5000 for a drop), and, once the shape is within one frame's fall of
 // its ghost, exactly the rest of the way, or 1/kTouchWaitTime units per second once there.
 StepInput MakeInput(const FallGameLogic& game, const StepOutput* previous, const Intent& intent);
-
-// The well as the bots see it: every mapping index with its level and its column (the tiles
-// of one centre x, bottom to top).
-class WellModel {
-  public:
-    explicit WellModel(const FallGameLogic& game);
-
-    int LevelCount() const { return static_cast<int>(levels.size()); }
-    // Level of an index, -1 outside the well.
-    int LevelOf(int index) const { return levelOf[static_cast<std::size_t>(index)]; }
-    const std::vector<std::vector<int>>& Levels() const { return levels; }
-    const std::vector<std::vector<int>>& Columns() const { return columns; }
-    // Indices of the well's tiles that share an edge with the tile at `index`.
-    const std::vector<int>& Neighbours(int index) const {
-        return neighbours[static_cast<std::size_t>(index)];
-    }
-    // Distinct levels among `indices`.
-    int CountLevels(const std::vector<int>& indices) const;
-
-  private:
-    std::vector<int> levelOf;
-    std::vector<std::vector<int>> levels;   // indices of each level, lowest level first
-    std::vector<std::vector<int>> columns;  // indices of each column, bottom first
-    std::vector<std::vector<int>> neighbours;
-};
 
 // A player: the input of the next step from the game and the previous step's output (null
 // before the first step).
@@ -102,24 +80,38 @@ class GreedyBot final : public Bot {
         std::vector<Vec2> expected;  // shapePosition after each input
         double cost = 0.0;
     };
+    // A copy of the game played with the inputs the real game will get, and what it was fed.
+    struct Trial {
+        explicit Trial(const FallGameLogic& game) : game(game) {}
+        // This trial made a copy of `other`, in its own storage.
+        void CopyFrom(const Trial& other);
+        // Plays one frame of `intent`; false when the shape landed (or the game ended).
+        bool Step(const Intent& intent);
+
+        FallGameLogic game;
+        StepOutput last;
+        Plan played;
+    };
 
     void MakePlan(const FallGameLogic& game, const StepOutput& previous);
-    // Cost of the placement at the ghost of `trial` (lower is better).
-    double PlacementCost(const FallGameLogic& trial) const;
-    void Consider(const FallGameLogic& trial, const std::vector<Intent>& intents,
-                  const std::vector<StepInput>& inputs, const std::vector<Vec2>& expected);
+    // The turn `turns` × `sign`, then column steps each way from it, each weighed.
+    void TryTurn(const FallGameLogic& game, const StepOutput& previous, int turns, int sign);
+    void TryColumns(float direction);
+    // Keeps the trial's inputs as the plan when its ghost costs strictly less.
+    void Consider(const Trial& trial);
 
     ShapeDraws& draws;
     WellModel well;
+    PlacementCost placementCost;
     Plan plan;
     bool havePlan = false;
     std::size_t nextInput = 0;
     bool dropped = false;
     std::int64_t divergences = 0;
-    // Scratch for PlacementCost.
-    mutable std::vector<std::int32_t> board;
-    mutable std::vector<char> reached;
-    mutable std::vector<int> pending;
+    // The trials of a plan: the turned shape, and it moved column by column. Made once, then
+    // set to each new game state in place.
+    std::optional<Trial> turned;
+    std::optional<Trial> moved;
 };
 
 }  // namespace tessfall::bots

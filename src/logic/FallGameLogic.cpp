@@ -15,61 +15,6 @@ using IntCoordGroup = Tess::IntCoordGroup;
 using IntCoordGroupList = Tess::IntCoordGroupList;
 using PlaygroundMapping = Tess::PlaygroundMapping;
 
-const Tess* SupportedTess(Tess::TessTypes type) {
-    if (type != Tess::TessTypes::Tri1 && type != Tess::TessTypes::Hexa2) {
-        throw std::invalid_argument("FallGameLogic: only Tri1 and Hexa2 are playable");
-    }
-    return Tess::GetTessType(type);
-}
-
-// The well: every lattice tile whose centre lies in the rectangle.
-PlaygroundMapping MakeWell(Tess::TessTypes type) {
-    const Tess* tess = SupportedTess(type);
-    if (type == Tess::TessTypes::Tri1) {
-        return PlaygroundMapping(tess, 0.0f, 0.0f, 17.0f, 35.0f);
-    }
-    return PlaygroundMapping(tess, 2.0f, 0.0f, 18.0f, 43.0f);
-}
-
-std::shared_ptr<IntCoordGroupList> MakeCatalogue(Tess::TessTypes type) {
-    const Tess* tess = SupportedTess(type);
-    if (type == Tess::TessTypes::Tri1) {
-        // Five-tile shapes first, so they have the lower ids.
-        auto list = std::make_shared<IntCoordGroupList>(IntCoordGroupList::NTiles(tess, 5));
-        list->AddAll(IntCoordGroupList::NTiles(tess, 4));
-        return list;
-    }
-    return std::make_shared<IntCoordGroupList>(IntCoordGroupList::NTiles(tess, 4));
-}
-
-std::shared_ptr<IntCoordGroup> Snap(const TileGroup& tg) {
-    return std::make_shared<IntCoordGroup>(tg, Tess::CoordMatcherVerticalFall::getInstance());
-}
-
-// Whether the shift between any two base tiles that one tile could both match (kind, symmetry
-// and a rotation within ten times the tolerance alike) maps every lattice tile centre onto
-// one, within 0.001.
-bool LikeShiftsAreSymmetries(const Tess& tess) {
-    for (int k = 0; k < tess.TileCount(); ++k) {
-        for (int k0 = 0; k0 < tess.TileCount(); ++k0) {
-            const Tess::TessTile& a = tess.BaseTile(k);
-            const Tess::TessTile& b = tess.BaseTile(k0);
-            if (a.type() != b.type() || a.symetryCount() != b.symetryCount() ||
-                !(std::fabs(a.rotation() - b.rotation()) < 10.0f * Tess::angleTolerance)) {
-                continue;
-            }
-            for (int m = 0; m < tess.TileCount(); ++m) {
-                Tess::Tile shifted(tess.BaseTile(m));
-                shifted.center = shifted.center + (a.center - b.center);
-                if (!((IntCoord(shifted).RealCoord() - shifted.center).Magnitude() < 0.001f)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
 RandomSource SeededSource(std::uint32_t seed) {
     return [generator = ShapeRandom(seed)](int n) mutable { return generator.Next(n); };
 }
@@ -79,11 +24,10 @@ RandomSource SeededSource(std::uint32_t seed) {
 // ---- records ----
 
 FallGameLogic::QueueShapeItem::QueueShapeItem(FallGameLogic* gameLogic_, int shapeId_)
-    : gameLogic(gameLogic_), shapeId(shapeId_) {
-    coordGroup = gameLogic->shapeRepository->SharedItem(shapeId);
-    tileGroup = std::make_shared<TileGroup>(*coordGroup);
-    tileGroup->Center(Vec2(0.0f, 0.0f));
-}
+    : gameLogic(gameLogic_),
+      shapeId(shapeId_),
+      coordGroup(gameLogic->shapeRepository->SharedItem(shapeId)),
+      tileGroup(gameLogic->tiling->centredShapes.at(static_cast<std::size_t>(shapeId))) {}
 
 FallGameLogic::TilePosition::TilePosition(const TilePosition& position)
     : logic(position.logic), targetX(position.targetX), targetY(position.targetY) {
@@ -103,14 +47,43 @@ FallGameLogic::TilePosition& FallGameLogic::TilePosition::operator=(const TilePo
     return *this;
 }
 
+namespace {
+
+// The group to write into: `group` itself while nothing else holds it, else a new one.
+template <class Group>
+Group& Unshared(std::shared_ptr<Group>& group, const Tess* tess) {
+    if (!group || group.use_count() > 1) {
+        group = std::make_shared<Group>(tess);
+    }
+    return *group;
+}
+
+template <class Group>
+void AssignGroup(std::shared_ptr<Group>& own, const std::shared_ptr<Group>& other) {
+    if (!other) {
+        own = nullptr;
+        return;
+    }
+    Unshared(own, other->tess()).AssignFrom(*other);
+}
+
+}  // namespace
+
+void FallGameLogic::TilePosition::AssignFrom(const TilePosition& position) {
+    targetX = position.targetX;
+    targetY = position.targetY;
+    AssignGroup(shapeTile, position.shapeTile);
+    AssignGroup(shapeIntCoord, position.shapeIntCoord);
+}
+
 void FallGameLogic::TilePosition::UpdateCenter(Vec2 newCenter) {
     shapeTile->Center(newCenter);
     // The snap goes through the game's scratch storage; the group and its tiles are then built
     // from the same values, as from each other.
     const Tess* tess = shapeTile->tess();
     logic->SnapToScratch(*shapeTile);
-    shapeIntCoord = std::make_shared<IntCoordGroup>(tess, logic->snapCoords);
-    shapeTile = std::make_shared<TileGroup>(tess, logic->snapCoords);
+    Unshared(shapeIntCoord, tess).AssignFrom(tess, logic->snapCoords);
+    Unshared(shapeTile, tess).AssignFrom(tess, logic->snapCoords);
 }
 
 bool FallGameLogic::TilePosition::CheckCollision() const {
@@ -130,11 +103,18 @@ FallGameLogic::FallGameLogic(Tess::TessTypes type, std::uint32_t seed, LogSink l
     : FallGameLogic(type, SeededSource(seed), std::move(log_)) {}
 
 FallGameLogic::FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink log_)
-    : playgroundMapping(MakeWell(type)),
+    : playgroundMapping(GameTiling::Get(type).well),
       score(log_),
-      p_tess(SupportedTess(type)),
-      shapeRepository(MakeCatalogue(type)),
+      gameOverWaterMark(GameTiling::Get(type).gameOverWaterMark),
+      p_tess(GameTiling::Get(type).tess),
+      tiling(&GameTiling::Get(type)),
+      shapeRepository(tiling->shapes),
       tilePosition(this),
+      rowEliminationRows(tiling->levels),
+      rowIndices(&tiling->levelIndices),
+      patternLevelCount(tiling->patternLevelCount),
+      patternColumnCount(tiling->patternColumnCount),
+      horizontalStep(tiling->horizontalStep),
       rnd(std::move(random)),
       log(std::move(log_)) {
     if (!rnd) {
@@ -145,55 +125,60 @@ FallGameLogic::FallGameLogic(Tess::TessTypes type, RandomSource random, LogSink 
         AppendInt(line, shapeRepository->Count());
         Log(line);
     }
-    const float cellHeight = p_tess->CellSize().y;
-    gameOverWaterMark = playgroundMapping.maxRealY - 6.0f * cellHeight - 0.0005f;
     fallenBlocks.assign(static_cast<std::size_t>(playgroundMapping.IndexCount()), -1);
     shapeIdHistory.fill(-1);
-    auto rows = std::make_shared<IntCoordGroupList>(
-        IntCoordGroupList::LevelsByDirection(playgroundMapping.AllCoords(), Vec2(0.0f, 1.0f)));
-    auto indices = std::make_shared<std::vector<std::vector<int>>>();
-    indices->reserve(static_cast<std::size_t>(rows->Count()));
-    for (int i = 0; i < rows->Count(); ++i) {
-        indices->push_back(playgroundMapping.CoordToInt(rows->Item(i)));
-    }
-    rowEliminationRows = std::move(rows);
-    rowIndices = std::move(indices);
-    patternLevelCount = p_tess->PatternLevelCount(Vec2(0.0f, 1.0f));
-    patternColumnCount = p_tess->PatternLevelCount(Vec2(1.0f, 0.0f));
-    horizontalStep = p_tess->CellSize().x / static_cast<float>(patternColumnCount);
-    likeShiftsAreSymmetries = LikeShiftsAreSymmetries(*p_tess);
 }
 
 FallGameLogic::FallGameLogic(const FallGameLogic& other)
     : playgroundMapping(other.playgroundMapping),
-      fallenBlocks(other.fallenBlocks),
-      score(other.score),
-      gameOverWaterMark(other.gameOverWaterMark),
-      landingObserver(other.landingObserver),
       p_tess(other.p_tess),
-      shapeRepository(other.shapeRepository),
-      shapeQueueSize(other.shapeQueueSize),
-      tilePosition(other.tilePosition),
-      shapeId(other.shapeId),
-      shapeIdHistory(other.shapeIdHistory),
-      gameOver(other.gameOver),
-      rowEliminationRows(other.rowEliminationRows),
-      rowIndices(other.rowIndices),
-      patternLevelCount(other.patternLevelCount),
-      patternColumnCount(other.patternColumnCount),
-      horizontalStep(other.horizontalStep),
-      likeShiftsAreSymmetries(other.likeShiftsAreSymmetries),
-      rnd(other.rnd),
-      log(other.log) {
-    tilePosition.logic = this;
+      tiling(other.tiling),
+      tilePosition(this),
+      rowIndices(other.rowIndices) {
+    CopyStateFrom(other);
+}
+
+void FallGameLogic::CopyStateFrom(const FallGameLogic& other) {
+    if (this == &other) {
+        return;
+    }
+    playgroundMapping = other.playgroundMapping;
+    fallenBlocks = other.fallenBlocks;
+    score = other.score;
+    // The items are each game's own (they name their game): copied into this game's items.
+    shapeQueue.resize(other.shapeQueue.size());
+    for (std::size_t i = 0; i < shapeQueue.size(); ++i) {
+        std::shared_ptr<QueueShapeItem>& item = shapeQueue[i];
+        if (item && item.use_count() == 1) {
+            *item = *other.shapeQueue[i];
+        } else {
+            item = std::make_shared<QueueShapeItem>(*other.shapeQueue[i]);
+        }
+        item->gameLogic = this;
+    }
+    gameOverWaterMark = other.gameOverWaterMark;
+    landingObserver = other.landingObserver;
+    p_tess = other.p_tess;
+    tiling = other.tiling;
+    shapeRepository = other.shapeRepository;
+    shapeQueueSize = other.shapeQueueSize;
+    tilePosition.AssignFrom(other.tilePosition);
     if (other.ghostTile) {
-        ghostTile = std::make_shared<TileGroup>(*other.ghostTile);
+        Unshared(ghostTile, p_tess).AssignFrom(*other.ghostTile);
+    } else {
+        ghostTile = nullptr;
     }
-    // Fresh items: the entering shape's tile group is the item's own, and moving it must not
-    // move the other game's queued shape.
-    for (const auto& item : other.shapeQueue) {
-        shapeQueue.push_back(std::make_shared<QueueShapeItem>(this, item->shapeId));
-    }
+    ghostCoords = other.ghostCoords;
+    shapeId = other.shapeId;
+    shapeIdHistory = other.shapeIdHistory;
+    gameOver = other.gameOver;
+    rowEliminationRows = other.rowEliminationRows;
+    rowIndices = other.rowIndices;
+    patternLevelCount = other.patternLevelCount;
+    patternColumnCount = other.patternColumnCount;
+    horizontalStep = other.horizontalStep;
+    rnd = other.rnd;
+    log = other.log;
 }
 
 void FallGameLogic::SetLogSink(LogSink sink) {
@@ -226,49 +211,12 @@ FallGameLogic::StepOutput FallGameLogic::step(StepInput& input) {
     if (!std::isfinite(input.moveRequest)) {
         input.moveRequest = 0.0f;
     }
-
     if (tilePosition.shapeTile) {
-        const float x0 = tilePosition.shapeTile->Center().x;
-        ApplyInputRotation(input, output);
-        ApplyInputSideMovement(input, output);
-        const bool moved = std::fabs(output.rotationDelta) > 0.001f ||
-                           std::fabs(x0 - tilePosition.shapeTile->Center().x) > 0.001f;
-        UpdateGhost();
-        const float ghostY = ghostTile->Center().y;
-        if (tilePosition.targetY <= ghostY + input.fall && moved) {
-            // Turned or shifted near its resting height: set at the ghost, no landing now.
-            tilePosition.targetY = ghostY;
-            tilePosition.UpdateCenterToTarget();
-        } else {
-            const std::shared_ptr<IntCoordGroup> landing = MoveDown(input.fall, false, &input);
-            output.rowElimination = DeleteOldShape(landing, input, output);
-        }
+        MoveFallingShape(input, output);
     }
-
     if (!tilePosition.shapeIntCoord && !gameOver) {
-        const std::shared_ptr<QueueShapeItem> item = GetShapeFromQueue();
-        shapeId = item->shapeId;
-        tilePosition.shapeIntCoord = item->coordGroup;
-        tilePosition.shapeTile = item->tileGroup;
-        TileGroup& tile = *tilePosition.shapeTile;
-        const float cellHeight = p_tess->CellSize().y;
-        // The top tile centre three cell heights below the top level, centred across the well.
-        const Vec2 entry(
-            (playgroundMapping.minRealX + playgroundMapping.maxRealX) * 0.5f,
-            playgroundMapping.maxRealY - tile.MaxY() + tile.Center().y - 3.0f * cellHeight);
-        tile.Center(entry);
-        tilePosition.shapeIntCoord = Snap(tile);
-        tilePosition.shapeTile = std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
-        const Vec2 snapped = tilePosition.shapeTile->Center();
-        tilePosition.targetX = snapped.x + 0.001f;
-        tilePosition.targetY = snapped.y;
-        UpdateGhost();
-        output.newShapeCreated = true;
-        output.newShape = std::make_shared<const IntCoordGroup>(*tilePosition.shapeIntCoord);
-        output.rotationDelta = 0.0f;
-        output.newShapeId = shapeId;
+        BringInNextShape(output);
     }
-
     if (!tilePosition.shapeTile) {
         // Fixed, and the game is over: reported from the next step on.
         output.newShapeCreated = true;
@@ -282,12 +230,67 @@ FallGameLogic::StepOutput FallGameLogic::step(StepInput& input) {
     return output;
 }
 
+void FallGameLogic::MoveFallingShape(StepInput& input, StepOutput& output) {
+    const float x0 = tilePosition.shapeTile->Center().x;
+    ApplyInputRotation(input, output);
+    ApplyInputSideMovement(input, output);
+    const bool moved = std::fabs(output.rotationDelta) > 0.001f ||
+                       std::fabs(x0 - tilePosition.shapeTile->Center().x) > 0.001f;
+    UpdateGhost();
+    const float ghostY = ghostTile->Center().y;
+    if (tilePosition.targetY <= ghostY + input.fall && moved) {
+        // Turned or shifted near its resting height: set at the ghost, no landing now.
+        tilePosition.targetY = ghostY;
+        tilePosition.UpdateCenterToTarget();
+        return;
+    }
+    if (MoveDown(input.fall, input)) {
+        output.rowElimination = DeleteOldShape(aboveCoords, input, output);
+    }
+}
+
+void FallGameLogic::BringInNextShape(StepOutput& output) {
+    const std::shared_ptr<QueueShapeItem> item = GetShapeFromQueue();
+    shapeId = item->shapeId;
+    // The item's tile group goes in as the falling shape's own copy, in the groups of the shape
+    // before when nothing else holds them.
+    tilePosition.shapeTile = std::move(spareShapeTile);
+    tilePosition.shapeIntCoord = std::move(spareShapeIntCoord);
+    TileGroup& tile = Unshared(tilePosition.shapeTile, p_tess);
+    tile.AssignFrom(*item->tileGroup);
+    const float cellHeight = p_tess->CellSize().y;
+    // The top tile centre three cell heights below the top level, centred across the well.
+    const Vec2 entry(
+        (playgroundMapping.minRealX + playgroundMapping.maxRealX) * 0.5f,
+        playgroundMapping.maxRealY - tile.MaxY() + tile.Center().y - 3.0f * cellHeight);
+    tile.Center(entry);
+    const Tess* tess = tile.tess();
+    SnapToScratch(tile);
+    Unshared(tilePosition.shapeIntCoord, tess).AssignFrom(tess, snapCoords);
+    tile.AssignFrom(tess, snapCoords);
+    const Vec2 snapped = tile.Center();
+    tilePosition.targetX = snapped.x + 0.001f;
+    tilePosition.targetY = snapped.y;
+    UpdateGhost();
+    output.newShapeCreated = true;
+    output.newShape = std::make_shared<const IntCoordGroup>(*tilePosition.shapeIntCoord);
+    output.rotationDelta = 0.0f;
+    output.newShapeId = shapeId;
+}
+
 void FallGameLogic::UpdateGhost() {
-    std::shared_ptr<IntCoordGroup> rest = MoveDown(50000.0f, true, nullptr);
     // A fall of 50000 from inside the well always ends on the floor or on blocks; should the
     // shape ever sit outside it, the ghost stays on the shape rather than vanishing.
-    ghostTile = rest ? std::make_shared<TileGroup>(*rest)
-                     : std::make_shared<TileGroup>(*tilePosition.shapeIntCoord);
+    if (MoveDownTrial(50000.0f)) {
+        ghostCoords = aboveCoords;
+    } else {
+        const IntCoordGroup& shape = *tilePosition.shapeIntCoord;
+        ghostCoords.clear();
+        for (int i = 0; i < shape.Count(); ++i) {
+            ghostCoords.push_back(shape.Item(i));
+        }
+    }
+    Unshared(ghostTile, p_tess).AssignFrom(p_tess, ghostCoords);
 }
 
 // ---- queue and shapes ----
@@ -322,8 +325,8 @@ std::shared_ptr<FallGameLogic::QueueShapeItem> FallGameLogic::GetShapeFromQueue(
 void FallGameLogic::Resurect() {
     // Both shape fields go, so that a continue called while a shape is still falling brings in
     // a new one instead of leaving a half-cleared shape behind.
-    tilePosition.shapeTile = nullptr;
-    tilePosition.shapeIntCoord = nullptr;
+    spareShapeTile = std::move(tilePosition.shapeTile);
+    spareShapeIntCoord = std::move(tilePosition.shapeIntCoord);
     gameOver = false;
     const int levelCount = rowEliminationRows->Count();
     int a = 0;

@@ -2,8 +2,11 @@
 
 #include "core/Vec2.h"
 #include "logic/FallGameScore.h"
+#include "logic/GameTiling.h"
 #include "logic/LogSink.h"
+#include "logic/RuleTrace.h"
 #include "logic/ShapeRandom.h"
+#include "tess/FallSnaps.h"
 #include "tess/Tess.h"
 
 #include <array>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessfall {
@@ -81,20 +85,25 @@ class FallGameLogic {
         std::optional<std::vector<int>> dustPositions;
     };
 
-    // A coming shape: the catalogue's own group (never modified through the item) and a tile
-    // group made from it, centred on the origin.
+    // A coming shape: the catalogue's own group and a tile group made from it, centred on the
+    // origin. Both are shared by every game on the tiling and never change; the item is its
+    // game's own.
     struct QueueShapeItem {
         QueueShapeItem(FallGameLogic* gameLogic, int shapeId);
 
         FallGameLogic* gameLogic;
         int shapeId;
-        std::shared_ptr<IntCoordGroup> coordGroup;
-        std::shared_ptr<TileGroup> tileGroup;
+        std::shared_ptr<const IntCoordGroup> coordGroup;
+        std::shared_ptr<const TileGroup> tileGroup;
     };
 
     // The falling shape: a continuous target for its centre and the lattice position it snaps
     // to. After UpdateCenter, shapeIntCoord is the snapped form of the shape at the target and
     // shapeTile exactly its tile group; the fall moves shapeTile alone. Copies are deep.
+    //
+    // Identity: the rules change the two groups in place while nothing else holds them, and
+    // give the position new ones when something does, so a group taken from it is never
+    // changed behind its holder's back by a later step.
     struct TilePosition {
         explicit TilePosition(FallGameLogic* logic) : logic(logic) {}
         TilePosition(const TilePosition& position);
@@ -102,6 +111,8 @@ class FallGameLogic {
         TilePosition(TilePosition&&) noexcept = default;
         TilePosition& operator=(TilePosition&&) noexcept = default;
 
+        // The values of a copy of `position`, in this position's own groups.
+        void AssignFrom(const TilePosition& position);
         // Centres shapeTile on newCenter, snaps it, and rebuilds shapeTile from the snap.
         void UpdateCenter(Vec2 newCenter);
         void UpdateCenterToTarget() { UpdateCenter({targetX, targetY}); }
@@ -124,6 +135,12 @@ class FallGameLogic {
     FallGameLogic(const FallGameLogic& other);
     FallGameLogic& operator=(const FallGameLogic&) = delete;
 
+    // Makes this game a copy of `other` as the copy constructor would (draws, sinks and
+    // observer included), in this game's own storage: once it has held a game of the same
+    // shapes, the copy allocates nothing but what copying the draws' and sinks' callables
+    // takes. For trying moves on the same game over and over.
+    void CopyStateFrom(const FallGameLogic& other);
+
     const Tess* tess() const { return p_tess; }
     int ShapeCount() const { return shapeRepository->Count(); }
     float HorizontalStep() const { return horizontalStep; }
@@ -142,6 +159,9 @@ class FallGameLogic {
     // Read-only views of the rest of the state, for tools and tests.
     const TilePosition& GetTilePosition() const { return tilePosition; }
     const std::shared_ptr<TileGroup>& GetGhostTile() const { return ghostTile; }
+    // The lattice coordinates of the ghost's tiles, in their order: what snapping the ghost
+    // tile group gives, without snapping it.
+    const std::vector<Tess::IntCoord>& GetGhostCoords() const { return ghostCoords; }
     int GetShapeId() const { return shapeId; }
     bool IsGameOver() const { return gameOver; }
     const IntCoordGroupList& GetShapeRepository() const { return *shapeRepository; }
@@ -166,12 +186,87 @@ class FallGameLogic {
 
     std::shared_ptr<QueueShapeItem> GenerateNewShape();
     std::shared_ptr<QueueShapeItem> GetShapeFromQueue();
+
+    // The step, stage by stage: the falling shape turned, moved, its ghost found, then set at
+    // the ghost or let fall (and landed); then the next shape brought in when none falls.
+    void MoveFallingShape(StepInput& input, StepOutput& output);
+    void BringInNextShape(StepOutput& output);
+    // The ghost: where the shape comes to rest straight below, the shape left where it is.
+    void UpdateGhost();
+
+    // Turns: the shape turned about its centre, the targets to try listed into turnTargets,
+    // each placed (false when it fits nowhere near) and the fitting one nearest the old target
+    // kept.
     void ApplyInputRotation(StepInput& input, StepOutput& output);
+    void TurnShape(StepInput& input, StepOutput& output);
+    void ListTurnTargets(const TilePosition& saved);
+    struct FirstLook;
+    // The best place into bestPosition; false when none fits.
+    bool FindBestTurnTarget(const TilePosition& saved, const FirstLook& look, RuleTrace& trace);
+    bool PlaceTurned(float targetX, const TilePosition& saved, const FirstLook& look,
+                     RuleTrace& trace);
+    // Side moves: the request served in steps of at most maxStep, each kept, climbed or
+    // refused.
     void ApplyInputSideMovement(StepInput& input, StepOutput& output);
-    std::shared_ptr<IntCoordGroup> MoveDown(float fallLength, bool keepOldState, StepInput* input);
-    std::shared_ptr<const RowElimination> DeleteOldShape(
-        const std::shared_ptr<IntCoordGroup>& collisionShape, StepInput& stepInput,
-        StepOutput& stepOutput);
+    void TakeSideStep(StepInput& input, float maxStep);
+    void MoveTargetSideways(StepInput& input, float maxStep);
+    void SettleSideStep(TilePosition& saved, const FirstLook& look, RuleTrace& trace);
+    // What both look at first, and the UP and DOWN adjustments of a free shape; `place`
+    // re-places it after each one, which is undone when the shape then collides.
+    FirstLook TakeFirstLook(const TilePosition& saved);
+    template <class Place>
+    void AdjustToRestingOrCovered(float drift, RuleTrace& trace, Place place);
+    // The target, the shape's centre x and ")" after `label`, when tracing.
+    void TraceTarget(RuleTrace& trace, std::string_view label) const;
+
+    // The fall. Both kinds move the shape down in steps, snapping it at each, until it would
+    // land or the length is used up; the last snap is left in snapCoords and, when it
+    // collided, the place one cell above it in aboveCoords (the landing, when landed).
+    struct FallSteps {
+        float x0 = 0.0f;   // the shape's centre x, kept through the fall
+        float sum = 0.0f;  // length fallen
+        bool landed = false;
+        bool collided = false;  // the last snap collided
+    };
+    FallSteps FallBy(float fallLength, float stepSize, RuleTrace& trace);
+    // What a step's snap meets: blocks or the well's edge, and if so the place one cell above
+    // it (in aboveCoords), its centre height and whether it is free. A snap the same as the
+    // step before's meets the same.
+    struct Meeting {
+        bool known = false;
+        bool collides = false;
+        float aboveY = 0.0f;
+        bool aboveFree = false;
+    };
+    Meeting Meet(const std::vector<Tess::IntCoord>& snap);
+    // One step of the ghost trial (fine = false) or of the frame's fall (fine = true).
+    float FallStep(bool fine) const;
+    // The ghost trial: coarse steps, the shape and its target put back as they were. True when
+    // the shape would come to rest, the resting place then in aboveCoords.
+    bool MoveDownTrial(float fallLength);
+    // The frame's own fall: fine steps, the shape left where it fell; true when it landed, the
+    // landing group then in aboveCoords. A drop of a shape within half a cell of its rest
+    // lifts it instead.
+    bool MoveDown(float fallLength, StepInput& input);
+    void LiftDropAtRest(const FallSteps& fall, StepInput& input);
+
+    // The landing: blocks fixed, game over decided, full rows removed and the blocks above
+    // them dropped, the landing scored.
+    std::shared_ptr<const RowElimination> DeleteOldShape(const std::vector<Tess::IntCoord>& landed,
+                                                         StepInput& stepInput,
+                                                         StepOutput& stepOutput);
+    void FixBlocks(const std::vector<Tess::IntCoord>& landed);
+    bool IsLevelFull(int level) const;
+    // The tiles of the whole cell rows that go into destroyedCoords, upper levels first; counts
+    // the rows to the score.
+    void ChooseFullRows();
+    // The record of the rows in destroyedCoords, and the blocks above them dropped.
+    std::shared_ptr<RowElimination> DropBlocksAbove();
+    // The column whose lowest tile has mapping index `bottom` (tiles `stride` apart), compacted
+    // run by run of its tiles in the well; one run (`length` tiles from index `first`),
+    // compacted over its destroyed tiles.
+    void CompactColumn(std::size_t bottom, std::size_t stride, RowElimination& record);
+    void CompactRun(std::size_t first, int length, std::size_t stride, RowElimination& record);
 
     bool CheckCollision(const IntCoordGroup& shape) const;
     bool CheckCollision(IntCoordGroup& shape, int moveX, int moveY) const;
@@ -182,67 +277,47 @@ class FallGameLogic {
     bool Collides(const Tess::IntCoord& c) const;
     // The shape snapped into snapCoords.
     void SnapToScratch(const TileGroup& shape);
-    // The fall's fast path. For each tile of the shape, a box of real positions in which every
-    // lattice tile is in the well and free: when every tile lies deeper inside its box than
-    // SnapReach() along each axis, the shape snaps onto free tiles or onto nothing, and so
-    // collides with nothing, whatever its exact snap. The fall skips such snaps; positions and
-    // the snaps it does take are unchanged. A default box is empty.
-    struct FreeBox {
-        float minX = 1.0f;
-        float maxX = 0.0f;
-        float minY = 1.0f;
-        float maxY = 0.0f;
-    };
-    // Bound on how far, along each axis, a snap puts a tile of the shape from its centre, while
-    // the shape is only translated; logic units.
-    Vec2 SnapReach(const TileGroup& shape);
-    // One box per tile of the shape into freeBoxes, over the columns its snaps can reach and
-    // the free rows they share below the shape's top. False when there is no shape or it lies
-    // beyond any cell index.
-    bool FreeBoxesAround(const TileGroup& shape, Vec2& reach);
-    // Every tile (of this game's tessellation) inside its box by more than `reach`.
-    bool SnapCannotCollide(const TileGroup& shape, Vec2 reach) const;
-    // The ghost: where the shape comes to rest straight below, the shape left where it is.
-    void UpdateGhost();
-    // The UP and DOWN adjustments of a free shape; `place` re-places it after each change.
-    struct FirstLook;
-    FirstLook TakeFirstLook(const TilePosition& saved);
-    template <class Place>
-    void AdjustToRestingOrCovered(float drift, std::string* trace, Place place);
     bool Tracing() const { return static_cast<bool>(log); }
     void Log(const std::string& line) const;
 
     const Tess* p_tess;
-    // The catalogue and the well's levels never change after construction; copies of a game
-    // share them.
-    std::shared_ptr<IntCoordGroupList> shapeRepository;
+    const GameTiling* tiling;  // process-wide; the catalogue and levels below are its own
+    std::shared_ptr<const IntCoordGroupList> shapeRepository;
     int shapeQueueSize = 3;
     TilePosition tilePosition;
     std::shared_ptr<TileGroup> ghostTile;
+    std::vector<Tess::IntCoord> ghostCoords;  // the lattice tiles ghostTile is made of
     int shapeId = 0;
     std::array<int, 10> shapeIdHistory{};  // newest first; -1 = none yet
     bool gameOver = false;
     std::shared_ptr<const IntCoordGroupList> rowEliminationRows;  // levels, lowest first
     // Mapping indices of each level's tiles, in the level's order.
-    std::shared_ptr<const std::vector<std::vector<int>>> rowIndices;
-    int patternLevelCount = 0;             // levels per cell height
-    int patternColumnCount = 0;            // distinct tile-centre x positions per cell width
-    float horizontalStep = 0.0f;           // one column: cell width / patternColumnCount
-    bool likeShiftsAreSymmetries = false;  // see SnapReach
+    const std::vector<std::vector<int>>* rowIndices;
+    int patternLevelCount = 0;    // levels per cell height
+    int patternColumnCount = 0;   // distinct tile-centre x positions per cell width
+    float horizontalStep = 0.0f;  // one column: cell width / patternColumnCount
     RandomSource rnd;
     LogSink log;
     // Scratch storage of the snaps in the fall and the first look, reused from snap to snap so
     // that a frame allocates nothing per snap. Never part of the state: copies start empty.
     std::vector<Vec2> snapDeltas;
     std::vector<Tess::IntCoord> snapCoords;
-    std::vector<FreeBox> freeBoxes;
-    // Per column of one base tile: the top and bottom rows of its free run, and what they were
-    // worked out from (see FreeBoxesAround).
-    std::vector<int> runTop;
-    std::vector<int> runBottom;
-    std::array<int, 5> runsLayout{};
-    std::vector<std::int32_t> runsBlocks;
-    std::vector<std::uint8_t> runsPresence;
+    std::vector<Tess::IntCoord> aboveCoords;
+    std::vector<Tess::IntCoord> destroyedCoords;
+    std::vector<std::uint8_t> destroyedFlags;  // per mapping index
+    std::vector<std::uint8_t> columnsDone;     // per column's lowest mapping index
+    std::vector<float> turnTargets;
+    // The fall's snaps: after the first of a fall, each from the first tile alone.
+    FallSnaps fallSnaps;
+    // Trial positions of the moves: the position before a turn or a side step, the best turn
+    // so far, the position before an UP or DOWN adjustment. Taking one copies values into its
+    // groups; keeping one swaps it with tilePosition.
+    TilePosition savedPosition{this};
+    TilePosition bestPosition{this};
+    TilePosition undoPosition{this};
+    // The shape's groups while no shape falls, for the next one.
+    std::shared_ptr<TileGroup> spareShapeTile;
+    std::shared_ptr<IntCoordGroup> spareShapeIntCoord;
 };
 
 }  // namespace tessfall

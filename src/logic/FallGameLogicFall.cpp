@@ -13,260 +13,144 @@ using IntCoord = Tess::IntCoord;
 using IntCoordGroup = Tess::IntCoordGroup;
 using TileGroup = Tess::TileGroup;
 
-Vec2 FallGameLogic::SnapReach(const TileGroup& shape) {
-    // The snap shifts every tile by the first tile's shift, at most half a cell along each
-    // axis, and then puts it on the nearest lattice tile. The tiles cover the plane, so that
-    // one is no farther than the circumradius of a tile: from a regular n-gon's area
-    // (n / 2) r^2 sin(2 pi / n), which is the cell's area over its tile count.
-    const Vec2 cell = p_tess->CellSize();
-    const int n = p_tess->BaseTile(0).symetryCount();
-    const double area = static_cast<double>(cell.x) * cell.y / p_tess->TileCount();
-    double nearest = std::sqrt(2.0 * area / (n * std::sin(2.0 * 3.141592653589793 / n)));
-    // Tighter where every shift between like base tiles maps the lattice onto itself: the
-    // shifted shape is then the same figure set on the lattice whichever shift the snap takes
-    // (the fall only translates it), so each shifted tile lies as far from the lattice as it
-    // does under the first shift now; for a shape of lattice tiles that is about 0.
-    Tess::CoordMatcherVerticalFall::getInstance().FindPotentialDeltasInto(shape.Item(0),
-                                                                          snapDeltas);
-    if (likeShiftsAreSymmetries && !snapDeltas.empty()) {
-        double farthest = 0.0;
-        for (int i = 0; i < shape.Count(); ++i) {
-            Tess::Tile moved(shape.Item(i));
-            moved.center = moved.center + snapDeltas.front();
-            const Vec2 offset = IntCoord(moved).RealCoord() - moved.center;
-            farthest = std::max(farthest, static_cast<double>(offset.Magnitude()));
-        }
-        nearest = std::min(nearest, farthest);
-    }
-    // 2% more and 0.01 cover float rounding and the ulps the fall's translations add.
-    const auto bound = [nearest](float halfCell) {
-        return static_cast<float>(1.02 * (halfCell + nearest) + 0.01);
-    };
-    return Vec2(bound(0.5f * cell.x), bound(0.5f * cell.y));
+float FallGameLogic::FallStep(bool fine) const {
+    const float s = p_tess->CellSize().y / static_cast<float>(patternLevelCount + 1);
+    return fine ? s / 10.0f : s;  // the frame's fall is ten times finer than the ghost trial
 }
 
-bool FallGameLogic::SnapCannotCollide(const TileGroup& shape, Vec2 reach) const {
-    if (shape.Count() == 0 || freeBoxes.size() != static_cast<std::size_t>(shape.Count())) {
-        return false;
-    }
-    for (int i = 0; i < shape.Count(); ++i) {
-        const FreeBox& box = freeBoxes[static_cast<std::size_t>(i)];
-        const Tess::Tile& tile = shape.Item(i);
-        const Vec2 c = tile.center;
-        if (!(c.x - reach.x >= box.minX && c.x + reach.x <= box.maxX && c.y - reach.y >= box.minY &&
-              c.y + reach.y <= box.maxY) ||
-            tile.tess() != p_tess) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool FallGameLogic::FreeBoxesAround(const TileGroup& shape, Vec2& reach) {
-    freeBoxes.clear();
-    const PlaygroundMapping& well = playgroundMapping;
-    if (shape.Count() == 0 ||
-        !(std::fabs(shape.MinX()) < 1.0e5f && std::fabs(shape.MaxX()) < 1.0e5f &&
-          std::fabs(shape.MinY()) < 1.0e5f && std::fabs(shape.MaxY()) < 1.0e5f) ||
-        p_tess->TileCount() != well.coefX || well.maxCoordX < well.minCoordX) {
-        return false;
-    }
-    for (int i = 0; i < shape.Count(); ++i) {
-        if (shape.Item(i).tess() != p_tess) {
-            return false;
-        }
-    }
-    reach = SnapReach(shape);
-    const Vec2 cell = p_tess->CellSize();
-    const int tiles = well.coefX;
-    const auto column = [&well, tiles](int x, int k) {
-        return static_cast<std::size_t>(x - well.minCoordX) * static_cast<std::size_t>(tiles) +
-               static_cast<std::size_t>(k);
-    };
-    // The runs depend on the blocks and the well alone, so they are kept until either changes.
-    const std::array<int, 5> layout{well.minCoordX, well.maxCoordX, well.minCoordY, well.maxCoordY,
-                                    well.coef0};
-    if (!(runsLayout == layout && runsBlocks == fallenBlocks && runsPresence == well.presence)) {
-        runsLayout = layout;
-        runsBlocks = fallenBlocks;
-        runsPresence = well.presence;
-        const auto tileFree = [this, &well](int x, int y, int k) {
-            const int i = well.CoordToInt(IntCoord(p_tess, x, y, k));
-            return well.Contains(i) && fallenBlocks[static_cast<std::size_t>(i)] < 0;
-        };
-        // Per column of one base tile (cell column x, base tile k): the run of free tiles from
-        // the top down (from the first free one, the top rows being only partly in the well)
-        // to the first block or the floor.
-        const auto columns = static_cast<std::size_t>(well.maxCoordX - well.minCoordX + 1) *
-                             static_cast<std::size_t>(tiles);
-        runTop.assign(columns, well.minCoordY - 1);
-        runBottom.assign(columns, well.minCoordY);
-        for (int x = well.minCoordX; x <= well.maxCoordX; ++x) {
-            for (int k = 0; k < tiles; ++k) {
-                int y = well.maxCoordY;
-                while (y >= well.minCoordY && !tileFree(x, y, k)) {
-                    --y;
-                }
-                runTop[column(x, k)] = y;
-                while (y >= well.minCoordY && tileFree(x, y, k)) {
-                    --y;
-                }
-                runBottom[column(x, k)] = y + 1;
-            }
-        }
-    }
-    // Per tile of the shape and per base tile k: the columns of k its snaps can reach and the
-    // rows free in all of them. The base tile k centres of column x - 1 lie at (x - 1) w + b.x,
-    // those of column x + 1 at (x + 1) w + b.x (rows alike), so a centre of base tile k
-    // strictly inside the box lies in columns x0..x1 and rows y0..y1: one of the free tiles just
-    // checked. The tile's box is the part common to all base tiles' boxes. The margin keeps
-    // rounding out.
-    const float margin = 0.01f;
-    for (int i = 0; i < shape.Count(); ++i) {
-        const Vec2 c = shape.Item(i).center;
-        FreeBox box{-1.0e9f, 1.0e9f, -1.0e9f, 1.0e9f};
-        for (int k = 0; k < tiles; ++k) {
-            const Vec2 b = p_tess->BaseTile(k).center;
-            const int x0 =
-                std::max(well.minCoordX,
-                         static_cast<int>(std::floor((c.x - reach.x - b.x - margin) / cell.x)) + 1);
-            const int x1 =
-                std::min(well.maxCoordX,
-                         static_cast<int>(std::ceil((c.x + reach.x - b.x + margin) / cell.x)) - 1);
-            int y0 = well.minCoordY;
-            int y1 = well.maxCoordY;
-            for (int x = x0; x <= x1; ++x) {
-                y0 = std::max(y0, runBottom[column(x, k)]);
-                y1 = std::min(y1, runTop[column(x, k)]);
-            }
-            if (y0 > y1) {
-                box = FreeBox{};  // those columns share no free row
-                break;
-            }
-            box.minX = std::max(box.minX, static_cast<float>(x0 - 1) * cell.x + b.x + margin);
-            box.maxX = std::min(box.maxX, static_cast<float>(x1 + 1) * cell.x + b.x - margin);
-            box.minY = std::max(box.minY, static_cast<float>(y0 - 1) * cell.y + b.y + margin);
-            box.maxY = std::min(box.maxY, static_cast<float>(y1 + 1) * cell.y + b.y - margin);
-        }
-        freeBoxes.push_back(box);
-    }
-    return true;
-}
-
-std::shared_ptr<IntCoordGroup> FallGameLogic::MoveDown(float fallLength, bool keepOldState,
-                                                       StepInput* input) {
+FallGameLogic::FallSteps FallGameLogic::FallBy(float fallLength, float stepSize, RuleTrace& trace) {
     TileGroup& shape = *tilePosition.shapeTile;
-    const Vec2 start = shape.Center();
-    const float x0 = start.x;
-    const float targetY0 = tilePosition.targetY;
-    // The real fall is traced only when it lands, so only it builds the text.
-    std::string traceText;
-    std::string* trace = (Tracing() && !keepOldState && input != nullptr) ? &traceText : nullptr;
-    if (trace != nullptr) {
-        *trace += "old targetY:";
-        AppendFloat(*trace, targetY0);
-        *trace += " | ";
-    }
-
-    const float cellHeight = p_tess->CellSize().y;
-    float s = cellHeight / static_cast<float>(patternLevelCount + 1);
-    if (input != nullptr) {
-        s = s / 10.0f;  // the real fall is ten times finer than the ghost trial
-    }
-    float sum = 0.0f;
+    FallSteps fall;
+    fall.x0 = shape.Center().x;
     float remaining = fallLength;
-    bool landed = false;
-    // The snap of each step, in scratch storage: only a landing becomes a group of its own.
-    std::vector<IntCoord>& g = snapCoords;
-    g.clear();
-    // A long fall skips the snaps that provably meet nothing (see FreeBox); `g` is then out of
-    // date until the next snap taken.
-    Vec2 reach;
-    const bool skipFree = fallLength > 4.0f * s && FreeBoxesAround(shape, reach);
-    bool snapPending = false;
+    fallSnaps.Begin();
+    Meeting meeting;
+    const std::vector<IntCoord>* g = nullptr;
     do {
+        // At most one step of the length left.
         float move = 0.0f;
-        if (remaining > s) {
-            move = s;
-            remaining = remaining - s;
+        if (remaining > stepSize) {
+            move = stepSize;
+            remaining = remaining - stepSize;
         } else {
             move = remaining;
             remaining = 0.0f;
         }
         tilePosition.targetY -= move;
-        shape.Center(Vec2(x0, tilePosition.targetY));
-        if (trace != nullptr) {
-            *trace += " step:";
-            AppendFloat(*trace, move);
-            *trace += " |";
+        shape.Center(Vec2(fall.x0, tilePosition.targetY));
+        trace << " step:" << move << " |";
+        fall.sum += move;
+        bool unchanged = false;
+        g = &fallSnaps.Snap(shape, unchanged);
+        if (!meeting.known || !unchanged) {
+            meeting = Meet(*g);
         }
-        sum += move;
-        if (skipFree && SnapCannotCollide(shape, reach)) {
-            snapPending = true;
-            continue;
-        }
-        snapPending = false;
-        SnapToScratch(shape);
-        if (CheckCollision(g)) {
-            MoveAll(g, 0, 1);
-            // The place one cell up must be free. It is when the snap met blocks below; it is
-            // not when a target lying exactly between two lattice heights (common in Hexa2,
-            // whose columns are offset by half a cell) snapped up into blocks above, and
-            // landing there would write over them. The fall then goes on: a little lower the
-            // snap is no longer between two heights.
-            if (tilePosition.targetY < LatticeCenter(g).y && !CheckCollision(g)) {
-                landed = true;  // one cell above the first colliding snap
-                break;
-            }
+        fall.collided = meeting.collides;
+        // The place one cell up must be free. It is when the snap met blocks below; it is not
+        // when a target lying exactly between two lattice heights (common in Hexa2, whose
+        // columns are offset by half a cell) snapped up into blocks above, and landing there
+        // would write over them. The fall then goes on: a little lower the snap is no longer
+        // between two heights.
+        if (meeting.collides && tilePosition.targetY < meeting.aboveY && meeting.aboveFree) {
+            fall.landed = true;  // one cell above the first colliding snap
+            break;
         }
     } while (remaining > 0.0f);
-
-    std::shared_ptr<IntCoordGroup> result;
-    if (sum < 0.5f * cellHeight && input != nullptr && input->IsBigFall()) {
-        // A drop of a shape already within half a cell of its rest: lift it to the resting
-        // height and let the normal fall land it later.
-        input->disableBigFall = true;
-        if (snapPending) {
-            SnapToScratch(shape);
-        }
-        MoveAll(g, 0, -1);
-        if (CheckCollision(g)) {
-            MoveAll(g, 0, 1);
-            tilePosition.targetY = std::max(tilePosition.targetY, LatticeCenter(g).y);
-            shape.Center(Vec2(x0, tilePosition.targetY));
-        }
-    } else if (landed) {
-        result = std::make_shared<IntCoordGroup>(p_tess, g);
-    }
-    if (trace != nullptr) {
-        *trace += "new targetY:";
-        AppendFloat(*trace, tilePosition.targetY);
-    }
-    if (keepOldState) {
-        shape.Center(start);
-        tilePosition.targetY = targetY0;
-    } else if (result && input != nullptr && trace != nullptr) {
-        Log("DROP ->>> " + traceText);
-    }
-    return result;
+    snapCoords = *g;
+    return fall;
 }
 
+FallGameLogic::Meeting FallGameLogic::Meet(const std::vector<IntCoord>& snap) {
+    Meeting meeting;
+    meeting.known = true;
+    meeting.collides = CheckCollision(snap);
+    if (meeting.collides) {
+        aboveCoords = snap;
+        MoveAll(aboveCoords, 0, 1);
+        meeting.aboveY = LatticeCenter(aboveCoords).y;
+        meeting.aboveFree = !CheckCollision(aboveCoords);
+    }
+    return meeting;
+}
+
+bool FallGameLogic::MoveDownTrial(float fallLength) {
+    TileGroup& shape = *tilePosition.shapeTile;
+    const Vec2 start = shape.Center();
+    const float targetY0 = tilePosition.targetY;
+    RuleTrace untraced(false);
+    const FallSteps fall = FallBy(fallLength, FallStep(false), untraced);
+    shape.Center(start);
+    tilePosition.targetY = targetY0;
+    return fall.landed;
+}
+
+bool FallGameLogic::MoveDown(float fallLength, StepInput& input) {
+    RuleTrace trace(Tracing());
+    trace << "old targetY:" << tilePosition.targetY << " | ";
+    const FallSteps fall = FallBy(fallLength, FallStep(true), trace);
+    bool landed = false;
+    if (fall.sum < 0.5f * p_tess->CellSize().y && input.IsBigFall()) {
+        LiftDropAtRest(fall, input);
+    } else {
+        landed = fall.landed;
+    }
+    trace << "new targetY:" << tilePosition.targetY;
+    if (landed && trace.IsOn()) {
+        Log("DROP ->>> " + trace.Text());
+    }
+    return landed;
+}
+
+void FallGameLogic::LiftDropAtRest(const FallSteps& fall, StepInput& input) {
+    // A drop of a shape already within half a cell of its rest: lift it to the resting height
+    // and let the normal fall land it later. No landing in this frame, whatever the fall met.
+    input.disableBigFall = true;
+    TileGroup& shape = *tilePosition.shapeTile;
+    // The last snap, one cell up when it collided.
+    std::vector<IntCoord>& g = fall.collided ? aboveCoords : snapCoords;
+    MoveAll(g, 0, -1);
+    if (CheckCollision(g)) {
+        MoveAll(g, 0, 1);
+        tilePosition.targetY = std::max(tilePosition.targetY, LatticeCenter(g).y);
+        shape.Center(Vec2(fall.x0, tilePosition.targetY));
+    }
+}
+
+// ---- landing and rows ----
+
 std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldShape(
-    const std::shared_ptr<IntCoordGroup>& collisionShape, StepInput& stepInput,
-    StepOutput& stepOutput) {
-    if (!collisionShape) {
-        return nullptr;
-    }
+    const std::vector<IntCoord>& landed, StepInput& stepInput, StepOutput& stepOutput) {
     if (landingObserver) {
-        landingObserver(*this, *collisionShape);
+        landingObserver(*this, IntCoordGroup(p_tess, landed));
     }
-    tilePosition.shapeTile = nullptr;
+    spareShapeTile = std::move(tilePosition.shapeTile);
     stepOutput.dustPositions.reset();
     if (stepInput.IsBigFall()) {
-        stepOutput.dustPositions = playgroundMapping.CoordToInt(*collisionShape);
+        std::vector<int>& dust = stepOutput.dustPositions.emplace();
+        dust.reserve(landed.size());
+        for (const IntCoord& c : landed) {
+            dust.push_back(playgroundMapping.CoordToInt(c));
+        }
     }
-    for (int i = 0; i < collisionShape->Count(); ++i) {
-        const IntCoord& c = collisionShape->Item(i);
+    FixBlocks(landed);
+    spareShapeIntCoord = std::move(tilePosition.shapeIntCoord);
+    ChooseFullRows();
+    std::shared_ptr<RowElimination> record;
+    if (!destroyedCoords.empty()) {
+        record = DropBlocksAbove();
+    }
+    score.OnNextTile();
+    if (record) {
+        record->maxFallHeight =
+            *std::max_element(record->fallHeight.begin(), record->fallHeight.end());
+    }
+    return record;
+}
+
+void FallGameLogic::FixBlocks(const std::vector<IntCoord>& landed) {
+    // Every tile is written even once the game is over: game over is decided before any row
+    // goes, so a landing above the water mark ends the game even if it completes rows.
+    for (const IntCoord& c : landed) {
         if (!playgroundMapping.Contains(c)) {
             // A landing is always one cell above a snap that met the floor or blocks, so this
             // means the rules themselves went wrong; writing would corrupt the block array.
@@ -277,24 +161,26 @@ std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldSha
             gameOver = c.RealCoord().y > gameOverWaterMark;
         }
     }
-    tilePosition.shapeIntCoord = nullptr;
+}
 
+bool FallGameLogic::IsLevelFull(int level) const {
+    for (const int index : (*rowIndices)[static_cast<std::size_t>(level)]) {
+        if (fallenBlocks[static_cast<std::size_t>(index)] < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FallGameLogic::ChooseFullRows() {
     // Only whole cell heights go: in each run of full levels, the lowest multiple of
-    // patternLevelCount levels; full levels left over at the top of a run stay.
+    // patternLevelCount levels; full levels left over at the top of a run stay. The upper
+    // levels come first.
     const int levelCount = rowEliminationRows->Count();
-    auto destroyed = std::make_shared<IntCoordGroup>(p_tess);
+    destroyedCoords.clear();
     int run = 0;
     for (int j = levelCount - 1; j >= -1; --j) {
-        bool full = j >= 0;
-        if (full) {
-            for (const int index : (*rowIndices)[static_cast<std::size_t>(j)]) {
-                if (fallenBlocks[static_cast<std::size_t>(index)] < 0) {
-                    full = false;
-                    break;
-                }
-            }
-        }
-        if (full) {
+        if (j >= 0 && IsLevelFull(j)) {
             ++run;
             continue;
         }
@@ -304,45 +190,85 @@ std::shared_ptr<const FallGameLogic::RowElimination> FallGameLogic::DeleteOldSha
         for (int level = j + n; level >= j + 1; --level) {
             const IntCoordGroup& row = rowEliminationRows->Item(level);
             for (int t = 0; t < row.Count(); ++t) {
-                destroyed->Add(std::make_shared<IntCoord>(row.Item(t)));
+                destroyedCoords.push_back(row.Item(t));
             }
         }
         run = 0;
     }
+}
 
-    std::shared_ptr<RowElimination> record;
-    if (destroyed->Count() > 0) {
-        record = std::make_shared<RowElimination>();
-        record->destroyedCoords = destroyed;
-        record->fallenBlocksBeforeDrop = fallenBlocks;
-        record->fallHeight.assign(fallenBlocks.size(), 0);
-        // Upper levels first, so a column losing several tiles is shifted once per lost tile
-        // from the top down and every block ends where it belongs.
-        for (int i = 0; i < destroyed->Count(); ++i) {
-            IntCoord c = destroyed->Item(i);
-            auto f = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
-            record->fallenBlocksBeforeDrop[f] = DELETED_BLOCK_CODE;
-            bool inside = true;
-            while (inside) {
-                c.Move(0, 1);
-                const auto l = static_cast<std::size_t>(playgroundMapping.CoordToInt(c));
-                inside = playgroundMapping.Contains(c);
-                if (inside) {
-                    fallenBlocks[f] = fallenBlocks[l];
-                    record->fallHeight[f] += 1;
-                } else {
-                    fallenBlocks[f] = -1;
-                }
-                f = l;
-            }
+std::shared_ptr<FallGameLogic::RowElimination> FallGameLogic::DropBlocksAbove() {
+    auto record = std::make_shared<RowElimination>();
+    record->destroyedCoords = std::make_shared<IntCoordGroup>(p_tess, destroyedCoords);
+    record->fallenBlocksBeforeDrop = fallenBlocks;
+    record->fallHeight.assign(fallenBlocks.size(), 0);
+    // Each destroyed tile lets its column above it move down one cell, as far up as the column
+    // runs on in the well; the top tile of that run empties. Shifted so once per destroyed tile
+    // (upper ones first), a column ends compacted: the blocks that stay, in order, from the
+    // lowest destroyed tile up, then empty tiles; each block that was at y falls by the number
+    // of destroyed tiles at or below y in its run, the run's top tile counting none.
+    const PlaygroundMapping& well = playgroundMapping;
+    const std::size_t rowStride =
+        static_cast<std::size_t>(well.coefX) * static_cast<std::size_t>(well.coefY);
+    destroyedFlags.assign(fallenBlocks.size(), 0);
+    for (const IntCoord& d : destroyedCoords) {
+        const auto index = static_cast<std::size_t>(well.CoordToInt(d));
+        destroyedFlags[index] = 1;
+        record->fallenBlocksBeforeDrop[index] = DELETED_BLOCK_CODE;
+    }
+    columnsDone.assign(rowStride, 0);
+    for (const IntCoord& d : destroyedCoords) {
+        // Each column once, from its lowest tile.
+        const auto bottom = static_cast<std::size_t>(
+            well.CoordToInt(IntCoord(p_tess, d.x, well.minCoordY, d.tile)));
+        if (columnsDone[bottom] == 0) {
+            columnsDone[bottom] = 1;
+            CompactColumn(bottom, rowStride, *record);
         }
     }
-    score.OnNextTile();
-    if (record) {
-        record->maxFallHeight =
-            *std::max_element(record->fallHeight.begin(), record->fallHeight.end());
-    }
     return record;
+}
+
+void FallGameLogic::CompactColumn(std::size_t bottom, std::size_t stride, RowElimination& record) {
+    const PlaygroundMapping& well = playgroundMapping;
+    const auto inWell = [&well, bottom, stride](int y) {
+        const auto row = static_cast<std::size_t>(y - well.minCoordY);
+        return well.Contains(static_cast<int>(bottom + row * stride));
+    };
+    for (int y = well.minCoordY; y <= well.maxCoordY; ++y) {
+        if (!inWell(y)) {
+            continue;
+        }
+        // A run of the column's tiles inside the well: y .. top.
+        int top = y;
+        while (top + 1 <= well.maxCoordY && inWell(top + 1)) {
+            ++top;
+        }
+        const auto first = bottom + static_cast<std::size_t>(y - well.minCoordY) * stride;
+        CompactRun(first, top - y + 1, stride, record);
+        y = top;
+    }
+}
+
+void FallGameLogic::CompactRun(std::size_t first, int length, std::size_t stride,
+                               RowElimination& record) {
+    const auto at = [first, stride](int i) { return first + static_cast<std::size_t>(i) * stride; };
+    int write = 0;
+    int destroyedBelow = 0;
+    for (int i = 0; i < length; ++i) {
+        const std::size_t index = at(i);
+        if (destroyedFlags[index] == 1) {
+            ++destroyedBelow;
+        } else {
+            fallenBlocks[at(write++)] = record.fallenBlocksBeforeDrop[index];
+        }
+        if (i + 1 < length) {
+            record.fallHeight[index] = destroyedBelow;
+        }
+    }
+    for (; write < length; ++write) {
+        fallenBlocks[at(write)] = -1;
+    }
 }
 
 }  // namespace tessfall

@@ -38,19 +38,6 @@ void SortStable(std::vector<Vec2>& deltas, Compare compare) {
     }
 }
 
-// The shortest shift along one axis onto the lattice, in (−size/2, size/2]; inverseSize is
-// 1.0 / size in double.
-float WrapToCell(float delta, float size, double inverseSize) {
-    float d = tessdetail::Remainder(delta, size, inverseSize);
-    if (d < 0.0f) {
-        d = d + size;
-    }
-    if (d > size * 0.5f) {
-        d = d - size;
-    }
-    return d;
-}
-
 }  // namespace
 
 std::vector<Vec2> Tess::CoordMatcher::findPotentialDeltas(const Tile& tile) const {
@@ -71,7 +58,8 @@ void Tess::CoordMatcher::FindPotentialDeltasInto(const Tile& tile, std::vector<V
             continue;
         }
         const Vec2 d = base.center - tile.center;
-        out.emplace_back(WrapToCell(d.x, cell.x, inverseX), WrapToCell(d.y, cell.y, inverseY));
+        out.emplace_back(tessdetail::WrapToCell(d.x, cell.x, inverseX),
+                         tessdetail::WrapToCell(d.y, cell.y, inverseY));
     }
 }
 

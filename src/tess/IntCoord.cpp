@@ -70,6 +70,31 @@ void Tess::IntCoordGroup::AdoptBlock(std::shared_ptr<std::vector<IntCoord>> bloc
     }
 }
 
+void Tess::IntCoordGroup::AssignFrom(const IntCoordGroup& cg) {
+    if (this == &cg) {
+        return;
+    }
+    if (coords.size() != cg.coords.size()) {
+        *this = IntCoordGroup(cg);
+        return;
+    }
+    p_tess = cg.p_tess;
+    for (std::size_t i = 0; i < coords.size(); ++i) {
+        *coords[i] = *cg.coords[i];
+    }
+}
+
+void Tess::IntCoordGroup::AssignFrom(const Tess* tess, const std::vector<IntCoord>& values) {
+    if (coords.size() != values.size()) {
+        *this = IntCoordGroup(tess, values);
+        return;
+    }
+    p_tess = tess;
+    for (std::size_t i = 0; i < coords.size(); ++i) {
+        *coords[i] = values[i];
+    }
+}
+
 Tess::IntCoordGroup& Tess::IntCoordGroup::operator=(const IntCoordGroup& cg) {
     if (this != &cg) {
         *this = IntCoordGroup(cg);
@@ -162,10 +187,6 @@ bool Tess::IntCoordGroup::EqualsRotation(const IntCoordGroup& cg) const {
         b.Rotate(6.2831855f / count);
     }
     return false;
-}
-
-int Tess::IntCoordGroup::LevelCountByDirection(Vec2 direction) const {
-    return IntCoordGroupList::LevelsByDirection(*this, direction).Count();
 }
 
 }  // namespace tessfall

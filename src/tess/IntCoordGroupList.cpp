@@ -1,7 +1,10 @@
 #include "tess/Require.h"
 #include "tess/Tess.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace tessfall {
 
@@ -32,6 +35,11 @@ const Tess::IntCoordGroup& Tess::IntCoordGroupList::Item(int index) const {
 }
 
 std::shared_ptr<Tess::IntCoordGroup> Tess::IntCoordGroupList::SharedItem(int index) {
+    tessdetail::RequireIndex(index, coordGroups.size(), "IntCoordGroupList::SharedItem");
+    return coordGroups[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<const Tess::IntCoordGroup> Tess::IntCoordGroupList::SharedItem(int index) const {
     tessdetail::RequireIndex(index, coordGroups.size(), "IntCoordGroupList::SharedItem");
     return coordGroups[static_cast<std::size_t>(index)];
 }
@@ -87,45 +95,98 @@ Tess::IntCoordGroupList Tess::IntCoordGroupList::NTiles(const Tess* tess, int n)
     return result;
 }
 
+namespace tessdetail {
+
+// The level of projection `a` among `keys` (one per level, ascending, each the projection that
+// opened its level): the first key within the tolerance of a, else a new key inserted in order
+// (`opened`). A NaN projection satisfies no comparison and opens a level of its own at the top
+// rather than being lost.
+template <class Keys>
+std::size_t PlaceInLevel(Keys& keys, float a, bool& opened) {
+    opened = true;
+    if (keys.empty() || a >= keys.back() + Tess::positionTolerance) {
+        keys.push_back(a);
+        return keys.size() - 1;
+    }
+    // Ends at or before the last key, which a satisfies (a < last + tolerance).
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (a < keys[i] - Tess::positionTolerance) {
+            keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(i), a);
+            return i;
+        }
+        if (a < keys[i] + Tess::positionTolerance) {
+            opened = false;
+            return i;
+        }
+    }
+    keys.push_back(a);
+    return keys.size() - 1;
+}
+
+}  // namespace tessdetail
+
 Tess::IntCoordGroupList Tess::IntCoordGroupList::LevelsByDirection(const IntCoordGroup& group,
                                                                    Vec2 direction) {
     IntCoordGroupList result(group.tess());
-    // One key per level, ascending: the projection of the coordinate that opened it.
     std::vector<float> keys;
     for (const std::shared_ptr<IntCoord>& c : group.coords) {
         const Vec2 p = c->RealCoord();
-        const float a = p.x * direction.x + p.y * direction.y;
-        std::size_t level = keys.size();
-        if (keys.empty() || a >= keys.back() + positionTolerance) {
-            keys.push_back(a);
-            result.coordGroups.push_back(std::make_shared<IntCoordGroup>(group.tess()));
-        } else {
-            // Ends at or before the last key, which a satisfies (a < last + tolerance).
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                if (a < keys[i] - positionTolerance) {
-                    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(i), a);
-                    result.coordGroups.insert(
-                        result.coordGroups.begin() + static_cast<std::ptrdiff_t>(i),
-                        std::make_shared<IntCoordGroup>(group.tess()));
-                    level = i;
-                    break;
-                }
-                if (a < keys[i] + positionTolerance) {
-                    level = i;
-                    break;
-                }
-            }
-        }
-        if (level >= keys.size()) {
-            // A NaN projection satisfies no comparison; give it a level of its own at the top
-            // rather than lose the coordinate.
-            keys.push_back(a);
-            result.coordGroups.push_back(std::make_shared<IntCoordGroup>(group.tess()));
-            level = keys.size() - 1;
+        bool opened = false;
+        const std::size_t level =
+            tessdetail::PlaceInLevel(keys, p.x * direction.x + p.y * direction.y, opened);
+        if (opened) {
+            result.coordGroups.insert(
+                result.coordGroups.begin() + static_cast<std::ptrdiff_t>(level),
+                std::make_shared<IntCoordGroup>(group.tess()));
         }
         result.coordGroups[level]->coords.push_back(c);
     }
     return result;
+}
+
+namespace {
+
+// The levels' keys of a shape, which fit in a few floats, without the heap.
+class FewKeys {
+  public:
+    static constexpr std::size_t capacity = 16;
+
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+    float back() const { return keys[count - 1]; }
+    float operator[](std::size_t i) const { return keys[i]; }
+    float* begin() { return keys.data(); }
+    void push_back(float a) { keys[count++] = a; }
+    void insert(float* at, float a) {
+        std::copy_backward(at, keys.data() + count, keys.data() + count + 1);
+        *at = a;
+        ++count;
+    }
+
+  private:
+    std::array<float, capacity> keys{};
+    std::size_t count = 0;
+};
+
+template <class Keys>
+int CountLevels(const std::vector<std::shared_ptr<Tess::IntCoord>>& coords, Vec2 direction) {
+    Keys keys;
+    for (const std::shared_ptr<Tess::IntCoord>& c : coords) {
+        const Vec2 p = c->RealCoord();
+        bool opened = false;
+        tessdetail::PlaceInLevel(keys, p.x * direction.x + p.y * direction.y, opened);
+    }
+    return static_cast<int>(keys.size());
+}
+
+}  // namespace
+
+int Tess::IntCoordGroup::LevelCountByDirection(Vec2 direction) const {
+    // What LevelsByDirection(*this, direction).Count() gives, the levels only counted.
+    if (coords.size() <= FewKeys::capacity) {
+        return CountLevels<FewKeys>(coords, direction);
+    }
+    return CountLevels<std::vector<float>>(coords, direction);
 }
 
 }  // namespace tessfall

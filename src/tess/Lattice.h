@@ -51,6 +51,19 @@ inline float Remainder(float x, float y) {
     return Remainder(x, y, 1.0 / static_cast<double>(y));
 }
 
+// The shortest shift along one axis onto the lattice, in (−size/2, size/2]; inverseSize is
+// 1.0 / size in double.
+inline float WrapToCell(float delta, float size, double inverseSize) {
+    float d = Remainder(delta, size, inverseSize);
+    if (d < 0.0f) {
+        d = d + size;
+    }
+    if (d > size * 0.5f) {
+        d = d - size;
+    }
+    return d;
+}
+
 // The nearest cell index along one axis; refuses what no 32-bit cell index can hold, so a wild
 // centre is reported instead of converted with undefined behaviour.
 inline int NearestCell(float quotient) {

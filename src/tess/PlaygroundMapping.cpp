@@ -20,9 +20,6 @@ int WrapAdd(int a, int b) {
 int WrapSub(int a, int b) {
     return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
-int WrapMul(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
 
 // A cell bound as an int; bounds that no 32-bit cell index reaches are a programming error.
 int CellBound(float value) {
@@ -125,12 +122,6 @@ void Tess::PlaygroundMapping::InitMinMaxReal() {
     }
 }
 
-int Tess::PlaygroundMapping::CoordToInt(const IntCoord& coord) const {
-    const int cells =
-        WrapAdd(WrapSub(coord.x, minCoordX), WrapMul(coefY, WrapSub(coord.y, minCoordY)));
-    return WrapAdd(WrapAdd(coef0, coord.tile), WrapMul(coefX, cells));
-}
-
 std::vector<int> Tess::PlaygroundMapping::CoordToInt(const IntCoordGroup& coordGroup) const {
     std::vector<int> result;
     result.reserve(static_cast<std::size_t>(coordGroup.Count()));
@@ -151,15 +142,6 @@ Tess::IntCoord Tess::PlaygroundMapping::IntToCoord(int i) const {
     const int x = WrapAdd(minCoordX, a - b * coefY);
     const int y = WrapAdd(minCoordY, b);
     return IntCoord(p_tess, x, y, tile);
-}
-
-bool Tess::PlaygroundMapping::Contains(int i) const {
-    return i >= 0 && i < IndexCount() && presence[static_cast<std::size_t>(i)] != 0;
-}
-
-bool Tess::PlaygroundMapping::Contains(const IntCoord& c) const {
-    return minCoordX <= c.x && c.x <= maxCoordX && minCoordY <= c.y && c.y <= maxCoordY &&
-           0 <= c.tile && c.tile < coefX && Contains(CoordToInt(c));
 }
 
 Tess::IntCoordGroup Tess::PlaygroundMapping::AllCoords() const {

@@ -158,6 +158,13 @@ class Tess {
         // (std::invalid_argument otherwise).
         TileGroup(const Tess* tess, const std::vector<IntCoord>& coords);
 
+        // The values of a copy of `tileGroup`, or of TileGroup(tess, coords), written into this
+        // group's own tile objects in place, as the tile operations change them (so holders
+        // that share a tile see the change); new objects only when the count differs. For
+        // owners that replace a group's contents every frame without allocating.
+        void AssignFrom(const TileGroup& tileGroup);
+        void AssignFrom(const Tess* tess, const std::vector<IntCoord>& coords);
+
         const Tess* tess() const { return p_tess; }
         int Count() const { return static_cast<int>(tiles.size()); }
         // Throws std::out_of_range outside 0 … Count() − 1.
@@ -255,6 +262,12 @@ class Tess {
         IntCoordGroup(const TileGroup& tg, const CoordMatcher& matcher);
         // New coordinate objects with the values of `coords`, in order.
         IntCoordGroup(const Tess* tess, const std::vector<IntCoord>& coords);
+
+        // The values of a copy of `cg`, or of IntCoordGroup(tess, coords), written into this
+        // group's own coordinate objects in place, as Move changes them; new objects only when
+        // the count differs.
+        void AssignFrom(const IntCoordGroup& cg);
+        void AssignFrom(const Tess* tess, const std::vector<IntCoord>& coords);
 
         // The snap of the constructor above as plain values in `out` (cleared first; empty when
         // nothing fits), with `deltas` as scratch for the candidates. For callers that snap many
@@ -362,6 +375,7 @@ class Tess {
         IntCoordGroup& Item(int index);
         const IntCoordGroup& Item(int index) const;
         std::shared_ptr<IntCoordGroup> SharedItem(int index);
+        std::shared_ptr<const IntCoordGroup> SharedItem(int index) const;
 
         // Appends the object itself. Throws std::invalid_argument for a null pointer.
         void Add(std::shared_ptr<IntCoordGroup> cg);
@@ -504,6 +518,24 @@ inline const Tess::Tile& Tess::TileGroup::Item(int index) const {
         IndexOutOfRange(index, tiles.size(), "TileGroup::Item");
     }
     return *tiles[static_cast<std::size_t>(index)];
+}
+
+// The index arithmetic in 32-bit two's complement without signed overflow, inline: the rules'
+// collision tests run it for every tile of every snap.
+inline int Tess::PlaygroundMapping::CoordToInt(const IntCoord& coord) const {
+    const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+    const std::uint32_t cells =
+        (u(coord.x) - u(minCoordX)) + u(coefY) * (u(coord.y) - u(minCoordY));
+    return static_cast<int>((u(coef0) + u(coord.tile)) + u(coefX) * cells);
+}
+
+inline bool Tess::PlaygroundMapping::Contains(int i) const {
+    return i >= 0 && i < IndexCount() && presence[static_cast<std::size_t>(i)] != 0;
+}
+
+inline bool Tess::PlaygroundMapping::Contains(const IntCoord& c) const {
+    return minCoordX <= c.x && c.x <= maxCoordX && minCoordY <= c.y && c.y <= maxCoordY &&
+           0 <= c.tile && c.tile < coefX && Contains(CoordToInt(c));
 }
 
 inline const Tess::TessTile& Tess::BaseTile(int k) const {

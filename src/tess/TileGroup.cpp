@@ -55,6 +55,32 @@ Tess::TileGroup::TileGroup(const Tess* tess, const std::vector<IntCoord>& coords
           [&coords](int i) -> const IntCoord& { return coords[static_cast<std::size_t>(i)]; },
           static_cast<int>(coords.size()))) {}
 
+void Tess::TileGroup::AssignFrom(const TileGroup& tileGroup) {
+    if (this == &tileGroup) {
+        return;
+    }
+    if (tiles.size() != tileGroup.tiles.size()) {
+        *this = TileGroup(tileGroup);
+        return;
+    }
+    p_tess = tileGroup.p_tess;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        // As the copy constructor makes them: the Tile part of each tile.
+        *tiles[i] = static_cast<const Tile&>(*tileGroup.tiles[i]);
+    }
+}
+
+void Tess::TileGroup::AssignFrom(const Tess* tess, const std::vector<IntCoord>& coords) {
+    if (tiles.size() != coords.size()) {
+        *this = TileGroup(tess, coords);
+        return;
+    }
+    p_tess = tess;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        *tiles[i] = Tile(coords[i]);
+    }
+}
+
 std::shared_ptr<Tess::Tile> Tess::TileGroup::SharedItem(int index) {
     tessdetail::RequireIndex(index, tiles.size(), "TileGroup::SharedItem");
     return tiles[static_cast<std::size_t>(index)];

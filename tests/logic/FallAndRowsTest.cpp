@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 namespace tessfall {
 namespace {
@@ -47,7 +50,7 @@ TEST_P(Tilings, ADropFromTheEntryLandsOnTheFloorWhereTheGhostShowed) {
         Lines lines;
         L g(GetParam(), Always(id), lines.Sink());
         Start(g);
-        const Tess::IntCoordGroup ghost(*Access::MoveDown(g, 50000.0f, true, nullptr));
+        const Tess::IntCoordGroup ghost(*Access::MoveDownTrial(g, 50000.0f));
         L::StepInput in;
         in.fall = 5000.0f;
         const L::StepOutput out = g.step(in);
@@ -159,7 +162,7 @@ TEST_P(Tilings, TheGhostTrialLeavesTheShapeWhereItWas) {
     L g(GetParam(), Always(3));
     Start(g);
     const L::TilePosition before(g.GetTilePosition());
-    const auto ghost = Access::MoveDown(g, 50000.0f, true, nullptr);
+    const auto ghost = Access::MoveDownTrial(g, 50000.0f);
     ASSERT_NE(ghost, nullptr);
     const L::TilePosition& after = g.GetTilePosition();
     EXPECT_EQ(after.targetY, before.targetY);
@@ -333,10 +336,70 @@ TEST_P(Tilings, ALandingThatCompletesNoRowLeavesTheShapeIdInItsTiles) {
     EXPECT_EQ(s.LandAt(3, 2), nullptr);
     EXPECT_EQ(s.Block(3, 2), 5);
     EXPECT_EQ(Occupied(s.g), 1);
-    L::StepInput in;
-    L::StepOutput out;
-    EXPECT_EQ(Access::DeleteOldShape(s.g, nullptr, in, out), nullptr);
     EXPECT_EQ(s.g.score.score, 1);
+}
+
+// The drop as the rules write it: for each destroyed tile, upper ones first, the column above
+// it moves down one cell tile by tile, as long as the well goes on, and the last tile empties.
+void ShiftColumnsOncePerDestroyedTile(const L& g, const Tess::IntCoordGroup& destroyed,
+                                      std::vector<std::int32_t>& blocks,
+                                      std::vector<std::int32_t>& fallHeight) {
+    const auto& well = g.playgroundMapping;
+    fallHeight.assign(blocks.size(), 0);
+    for (int i = 0; i < destroyed.Count(); ++i) {
+        Tess::IntCoord c = destroyed.Item(i);
+        auto f = static_cast<std::size_t>(well.CoordToInt(c));
+        for (;;) {
+            c.Move(0, 1);
+            const auto l = static_cast<std::size_t>(well.CoordToInt(c));
+            if (!well.Contains(c)) {
+                blocks[f] = -1;
+                break;
+            }
+            blocks[f] = blocks[l];
+            fallHeight[f] += 1;
+            f = l;
+        }
+    }
+}
+
+TEST_P(Tilings, RowsGoAsIfEachColumnShiftedOncePerDestroyedTile) {
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 60; ++trial) {
+        Staged s(GetParam());
+        // Random blocks up to a random height, some levels full, one tile left to land.
+        const int height = 2 + static_cast<int>(rng() % 30);
+        for (int level = 0; level < height; ++level) {
+            const bool full = rng() % 3 == 0;
+            const std::vector<int> indices = LevelIndices(s.g, level);
+            for (const int index : indices) {
+                if (full || rng() % 4 != 0) {
+                    s.g.fallenBlocks[static_cast<std::size_t>(index)] = static_cast<int>(rng() % 9);
+                }
+            }
+        }
+        const int level = static_cast<int>(rng() % static_cast<unsigned>(height));
+        const int j = static_cast<int>(rng() % static_cast<unsigned>(s.LevelSize(level)));
+        s.g.fallenBlocks[static_cast<std::size_t>(s.Index(level, j))] = -1;
+        std::vector<std::int32_t> landed = s.g.fallenBlocks;
+        landed[static_cast<std::size_t>(s.Index(level, j))] = 5;
+
+        const auto record = s.LandAt(level, j);
+        if (!record) {
+            EXPECT_EQ(s.g.fallenBlocks, landed);
+            continue;
+        }
+        std::vector<std::int32_t> fallHeight;
+        std::vector<std::int32_t> expected = landed;
+        ShiftColumnsOncePerDestroyedTile(s.g, *record->destroyedCoords, expected, fallHeight);
+        EXPECT_EQ(s.g.fallenBlocks, expected) << "trial " << trial;
+        EXPECT_EQ(record->fallHeight, fallHeight) << "trial " << trial;
+        for (int i = 0; i < record->destroyedCoords->Count(); ++i) {
+            landed[static_cast<std::size_t>(s.g.playgroundMapping.CoordToInt(
+                record->destroyedCoords->Item(i)))] = L::DELETED_BLOCK_CODE;
+        }
+        EXPECT_EQ(record->fallenBlocksBeforeDrop, landed) << "trial " << trial;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Tilings, testing::Values(TessTypes::Tri1, TessTypes::Hexa2),

@@ -3,13 +3,13 @@
 // by float rounding. These tests pin that such a snap never puts the falling shape, or a
 // landing, onto blocks.
 #include "LogicTestUtil.h"
+#include "RecordedGame.h"
 #include "logic/FallGameLogic.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace tessfall {
 namespace {
@@ -46,7 +46,7 @@ TEST(HalfCellTarget, ASnapIntoBlocksAboveIsNoLanding) {
     HalfCellAbove s(2);
     const int occupied = Occupied(s.g);
     L::StepInput in;
-    EXPECT_EQ(Access::MoveDown(s.g, 0.0f, false, &in), nullptr);
+    EXPECT_EQ(Access::MoveDown(s.g, 0.0f, in), nullptr);
     EXPECT_EQ(Occupied(s.g), occupied);
     // Falling on, it lands where it belongs, on the floor.
     L::StepOutput out;
@@ -84,27 +84,16 @@ struct ReplayResult {
 };
 
 ReplayResult Replay(const std::string& file) {
-    std::ifstream in(std::string(TESSFALL_LOGIC_TEST_DATA) + "/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    const nlohmann::json j = nlohmann::json::parse(in);
-    const std::vector<int> shapes = j.at("shapes").get<std::vector<int>>();
-    auto next = std::make_shared<std::size_t>(0);
-    L g(j.at("tess") == "Tri1" ? TessTypes::Tri1 : TessTypes::Hexa2,
-        [shapes, next](int) { return *next < shapes.size() ? shapes[(*next)++] : 0; });
+    RecordedGame recorded(file);
+    L& g = recorded.game;
     ReplayResult r;
     g.landingObserver = [&r](const L& logic, const Tess::IntCoordGroup& landed) {
         ++r.landings;
         r.occupiedLandings += Access::Collides(logic, landed) ? 1 : 0;
     };
-    for (const auto& f : j.at("frames")) {
-        if (f.value("resurect", false)) {
-            g.Resurect();
-        }
-        L::StepInput step;
-        step.rotationRequest = f.at("rotation").get<int>();
-        step.moveRequest = f.at("move").get<float>();
-        step.fall = f.at("fall").get<float>();
-        g.step(step);
+    for (std::size_t i = 0; i < recorded.FrameCount(); ++i) {
+        L::StepInput step = recorded.Input(i);
+        recorded.Step(i, step);
         ++r.frames;
         const auto& shape = g.GetTilePosition().shapeIntCoord;
         if (shape && !g.IsGameOver() && Access::Collides(g, *shape)) {
@@ -125,6 +114,35 @@ TEST(HalfCellTarget, RecordedGamesThatOnceLandedOnBlocksNowLandOnlyOnFreeCells) 
         EXPECT_EQ(r.overlaps, 0) << file;
         EXPECT_EQ(r.occupiedLandings, 0) << file;
     }
+}
+
+// In frame 415 of this recorded game a side step leaves the shape resting on blocks at a target
+// that already lies at its lattice height, and re-snapping it there goes one cell up, onto free
+// cells. The re-placement is the rule's, so it stands; had it been skipped because the target
+// did not change, the shape would have stayed one cell lower.
+TEST(HalfCellTarget, AnUpAdjustmentReplacesTheShapeEvenAtAnUnchangedTarget) {
+    RecordedGame recorded("hexa2_resnap_at_unchanged_target.json");
+    L& g = recorded.game;
+    constexpr std::size_t frame = 415;
+    for (std::size_t i = 0; i < frame; ++i) {
+        L::StepInput step = recorded.Input(i);
+        recorded.Step(i, step);
+    }
+    const std::vector<Triple> before = Triples(*g.GetTilePosition().shapeIntCoord);
+    EXPECT_EQ(before, (std::vector<Triple>{{3, 16, 0}, {2, 16, 1}, {3, 15, 0}, {2, 17, 1}}));
+    Lines lines;
+    g.SetLogSink(lines.Sink());
+    L::StepInput step = recorded.Input(frame);
+    ASSERT_EQ(step.rotationRequest, 0);
+    Access::Side(g, step);
+    EXPECT_TRUE(lines.AnyContains(" UP "));
+    EXPECT_FALSE(lines.AnyContains("DOWN"));
+    const L::TilePosition& tp = g.GetTilePosition();
+    EXPECT_EQ(Triples(*tp.shapeIntCoord),
+              (std::vector<Triple>{{3, 16, 1}, {3, 17, 0}, {3, 15, 1}, {3, 18, 0}}));
+    EXPECT_FALSE(Access::Collides(g, *tp.shapeIntCoord));
+    // One cell lower, where skipping the re-placement would have left it, is free as well.
+    EXPECT_FALSE(ShapeCollidesMoved(g, 0, -1));
 }
 
 }  // namespace

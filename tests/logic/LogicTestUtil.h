@@ -20,13 +20,28 @@ struct FallGameLogicTestAccess {
     static L::TilePosition& Position(L& g) { return g.tilePosition; }
     static void SetShapeId(L& g, int id) { g.shapeId = id; }
     static void UpdateGhost(L& g) { g.UpdateGhost(); }
-    static std::shared_ptr<Tess::IntCoordGroup> MoveDown(L& g, float fall, bool keep,
-                                                         L::StepInput* input) {
-        return g.MoveDown(fall, keep, input);
+    // The frame's fall: the landing group, or null.
+    static std::shared_ptr<Tess::IntCoordGroup> MoveDown(L& g, float fall, L::StepInput& input) {
+        if (!g.MoveDown(fall, input)) {
+            return nullptr;
+        }
+        return std::make_shared<Tess::IntCoordGroup>(g.tess(), g.aboveCoords);
+    }
+    // The ghost trial: the resting place, or null.
+    static std::shared_ptr<Tess::IntCoordGroup> MoveDownTrial(L& g, float fall) {
+        if (!g.MoveDownTrial(fall)) {
+            return nullptr;
+        }
+        return std::make_shared<Tess::IntCoordGroup>(g.tess(), g.aboveCoords);
     }
     static std::shared_ptr<const L::RowElimination> DeleteOldShape(
-        L& g, std::shared_ptr<Tess::IntCoordGroup> shape, L::StepInput& in, L::StepOutput& out) {
-        return g.DeleteOldShape(shape, in, out);
+        L& g, const std::shared_ptr<Tess::IntCoordGroup>& shape, L::StepInput& in,
+        L::StepOutput& out) {
+        std::vector<Tess::IntCoord> landed;
+        for (int i = 0; i < shape->Count(); ++i) {
+            landed.push_back(shape->Item(i));
+        }
+        return g.DeleteOldShape(landed, in, out);
     }
     static void Rotate(L& g, L::StepInput& in, L::StepOutput& out) {
         g.ApplyInputRotation(in, out);

@@ -303,6 +303,27 @@ TEST(IntCoordGroup, LevelCountByDirection) {
     EXPECT_EQ(Tess::IntCoordGroup(tess).LevelCountByDirection(Vec2(0, 1)), 0);
 }
 
+TEST(IntCoordGroup, LevelCountByDirectionCountsTheLevelsLevelsByDirectionCuts) {
+    // Shapes, whose few levels it counts without lists, and whole wells, which have more.
+    for (const TessTypes type : {TessTypes::Tri1, TessTypes::Hexa2}) {
+        const Tess* tess = Get(type);
+        std::vector<Tess::IntCoordGroup> groups;
+        for (int n = 1; n <= 4; ++n) {
+            const Tess::IntCoordGroupList shapes = Tess::IntCoordGroupList::NTiles(tess, n);
+            for (int i = 0; i < shapes.Count(); ++i) {
+                groups.push_back(shapes.Item(i));
+            }
+        }
+        groups.push_back(Tess::PlaygroundMapping(tess, 6, 9).AllCoords());
+        for (const Tess::IntCoordGroup& g : groups) {
+            for (const Vec2 d : {Vec2(0, 1), Vec2(1, 0), Vec2(0.6f, 0.8f), Vec2(1, 0.0004f)}) {
+                EXPECT_EQ(g.LevelCountByDirection(d),
+                          Tess::IntCoordGroupList::LevelsByDirection(g, d).Count());
+            }
+        }
+    }
+}
+
 TEST(IntCoord, TileNumbersOutsideTheCellAreErrors) {
     const Tess* tess = Get(TessTypes::Tri1);
     const Tess::IntCoord bad(tess, 0, 0, 4);

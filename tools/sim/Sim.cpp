@@ -158,19 +158,20 @@ int RunFuzz(RulesFuzzOptions options, const std::string& faultPath, bool quiet, 
     return report.Passed() ? 0 : 1;
 }
 
-}  // namespace
-
-int RunSim(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Tessfall games without a screen, on the rules alone.", "tessfall-sim"};
-    app.require_subcommand(1);
-
+// Everything the command line sets; the tessellation and seed are shared by play and fuzz.
+struct Request {
     std::string tessName = "Tri1";
     std::uint32_t seed = 1;
     bool quiet = false;
-
     PlayOptions play;
     std::string botName = "greedy";
-    auto* playCommand = app.add_subcommand(
+    std::string scriptPath;
+    RulesFuzzOptions fuzz;
+    std::string faultPath;
+};
+
+CLI::App* AddPlayCommand(CLI::App& app, Request& request) {
+    auto* command = app.add_subcommand(
         "play",
         "Play whole games headless and print, per game and in total, frames, shapes landed, "
         "rows cleared, score, level reached and continues used, then the frames per second of "
@@ -184,25 +185,28 @@ int RunSim(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         "Continues: at a game over the game is continued (Resurect) while it has continues "
         "left, --continues per game (default 1, like the one rewarded continue of the app); "
         "then the game ends.");
-    playCommand->add_option("--tess", tessName, "Tri1 or Hexa2")->capture_default_str();
-    playCommand->add_option("--seed", seed, "shape draws of game g come from seed + g - 1")
+    PlayOptions& play = request.play;
+    command->add_option("--tess", request.tessName, "Tri1 or Hexa2")->capture_default_str();
+    command->add_option("--seed", request.seed, "shape draws of game g come from seed + g - 1")
         ->capture_default_str();
-    playCommand->add_option("--games", play.games, "games to play")
+    command->add_option("--games", play.games, "games to play")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    playCommand->add_option("--bot", botName, "random or greedy")->capture_default_str();
-    playCommand->add_option("--continues", play.continues, "continues allowed per game")
+    command->add_option("--bot", request.botName, "random or greedy")->capture_default_str();
+    command->add_option("--continues", play.continues, "continues allowed per game")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    playCommand->add_option("--max-frames", play.maxFrames, "a game is cut after this many frames")
+    command->add_option("--max-frames", play.maxFrames, "a game is cut after this many frames")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    playCommand->add_option("--record", play.recordPath,
-                            "write the game as a replay script to this file (with --games 1)");
-    playCommand->add_flag("--quiet", quiet, "no progress lines on stderr");
+    command->add_option("--record", play.recordPath,
+                        "write the game as a replay script to this file (with --games 1)");
+    command->add_flag("--quiet", request.quiet, "no progress lines on stderr");
+    return command;
+}
 
-    std::string scriptPath;
-    auto* replayCommand = app.add_subcommand(
+CLI::App* AddReplayCommand(CLI::App& app, Request& request) {
+    auto* command = app.add_subcommand(
         "replay",
         "Play a recorded game and print one JSON line per step.\n"
         "Script: {\"tess\": \"Tri1\", \"seed\": 1, \"shapes\": [3, 7, 1], \"frames\": "
@@ -211,58 +215,60 @@ int RunSim(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         "one per draw (history redraws included); the generator seeded with 'seed' takes over "
         "when they run out. A frame with \"resurect\": true continues the game before its "
         "step.");
-    replayCommand->add_option("script", scriptPath, "the script file (JSON)")->required();
+    command->add_option("script", request.scriptPath, "the script file (JSON)")->required();
+    return command;
+}
 
-    RulesFuzzOptions fuzz;
-    std::string faultPath;
-    auto* fuzzCommand = app.add_subcommand(
+CLI::App* AddFuzzCommand(CLI::App& app, Request& request) {
+    auto* command = app.add_subcommand(
         "fuzz",
         "Run the rules' fuzz driver: random and extreme inputs, invariants checked after every "
         "step, landings onto occupied cells counted. Exit status 1 when it finds a fault.");
-    fuzzCommand->add_option("--tess", tessName, "Tri1 or Hexa2")->capture_default_str();
-    fuzzCommand->add_option("--frames", fuzz.frames, "frames to play")
+    RulesFuzzOptions& fuzz = request.fuzz;
+    command->add_option("--tess", request.tessName, "Tri1 or Hexa2")->capture_default_str();
+    command->add_option("--frames", fuzz.frames, "frames to play")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
-    fuzzCommand->add_option("--seed", seed, "seed of inputs and shape draws")
+    command->add_option("--seed", request.seed, "seed of inputs and shape draws")
         ->capture_default_str();
-    fuzzCommand
+    command
         ->add_option("--continues", fuzz.continuesPerGame,
                      "continues per game before a new game starts")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    fuzzCommand->add_option("--fault-script", faultPath,
-                            "write a replay script of the first fault found to this file");
-    fuzzCommand->add_flag("--quiet", quiet, "no progress lines on stderr");
+    command->add_option("--fault-script", request.faultPath,
+                        "write a replay script of the first fault found to this file");
+    command->add_flag("--quiet", request.quiet, "no progress lines on stderr");
+    return command;
+}
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) {
-            return app.exit(e, out, err);  // --help
-        }
-        err << "tessfall-sim: " << e.what() << "\n";
-        return 2;
+BotKind BotOption(const std::string& name) {
+    if (name == "greedy") {
+        return BotKind::Greedy;
     }
+    if (name == "random") {
+        return BotKind::Random;
+    }
+    throw InputError("unknown bot \"" + name + "\" (expected random or greedy)");
+}
 
+// Runs the command that was parsed; bad input gives exit status 2, a failure inside the rules
+// or the tool 1.
+int RunCommand(Request& request, const CLI::App& play, const CLI::App& replay, std::ostream& out,
+               std::ostream& err) {
     try {
-        if (playCommand->parsed()) {
-            play.tess = TessOption(tessName);
-            play.seed = seed;
-            if (botName == "greedy") {
-                play.bot = BotKind::Greedy;
-            } else if (botName == "random") {
-                play.bot = BotKind::Random;
-            } else {
-                throw InputError("unknown bot \"" + botName + "\" (expected random or greedy)");
-            }
-            return RunPlay(play, quiet, out, err);
+        if (play.parsed()) {
+            request.play.tess = TessOption(request.tessName);
+            request.play.seed = request.seed;
+            request.play.bot = BotOption(request.botName);
+            return RunPlay(request.play, request.quiet, out, err);
         }
-        if (replayCommand->parsed()) {
-            return RunReplay(scriptPath, out);
+        if (replay.parsed()) {
+            return RunReplay(request.scriptPath, out);
         }
-        fuzz.type = TessOption(tessName);
-        fuzz.seed = seed;
-        return RunFuzz(fuzz, faultPath, quiet, out, err);
+        request.fuzz.type = TessOption(request.tessName);
+        request.fuzz.seed = request.seed;
+        return RunFuzz(request.fuzz, request.faultPath, request.quiet, out, err);
     } catch (const InputError& e) {
         out << std::flush;
         err << "tessfall-sim: " << e.what() << "\n";
@@ -273,6 +279,27 @@ int RunSim(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         err << "tessfall-sim: internal error: " << e.what() << "\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int RunSim(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Tessfall games without a screen, on the rules alone.", "tessfall-sim"};
+    app.require_subcommand(1);
+    Request request;
+    const CLI::App* play = AddPlayCommand(app, request);
+    const CLI::App* replay = AddReplayCommand(app, request);
+    AddFuzzCommand(app, request);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            return app.exit(e, out, err);  // --help
+        }
+        err << "tessfall-sim: " << e.what() << "\n";
+        return 2;
+    }
+    return RunCommand(request, *play, *replay, out, err);
 }
 
 }  // namespace tessfall::sim
