@@ -184,6 +184,7 @@ void GreedyBot::Consider(const Trial& trial) {
         plan.intents = trial.played.intents;
         plan.inputs = trial.played.inputs;
         plan.expected = trial.played.expected;
+        plan.landing = trial.last.ghostPosition;
         plan.cost = cost;
         havePlan = true;
     }

@@ -72,12 +72,18 @@ class GreedyBot final : public Bot {
     // make it: one intent per frame (turns, then column steps), ending in a drop. For players
     // that go through the view's input instead of calling NextInput.
     std::vector<Intent> PlanIntents(const FallGameLogic& game, const StepOutput& previous);
+    // Where the latest plan's shape would land (StepOutput::ghostPosition just before its
+    // drop, in the trial). A player whose fall differs from the trial's (the view holds the
+    // fall for a moment after each turn, so the shape moves at other heights, where other
+    // columns are within reach) steers the ghost to it instead of counting column steps.
+    Vec2 PlannedLanding() const { return plan.landing; }
 
   private:
     struct Plan {
         std::vector<Intent> intents;
         std::vector<StepInput> inputs;
         std::vector<Vec2> expected;  // shapePosition after each input
+        Vec2 landing;                // ghostPosition after the last input
         double cost = 0.0;
     };
     // A copy of the game played with the inputs the real game will get, and what it was fed.

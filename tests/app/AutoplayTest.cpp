@@ -31,14 +31,18 @@ TEST_P(AutoplayGame, PlacesShapesWellEnoughToClearRowsAndKeepPlaying) {
         autoplay.AfterFrame(*built->game, loop.GetBackend());
     };
     engine::HeadlessApp app(hooks);
-    app.Run(2400);  // 40 s of play
+    app.Run(6000);  // 100 s of play
 
     const FallGameLogic& logic = *built->game->GetLogic();
     EXPECT_EQ(built->starter->GamesStarted(), 1) << "the first game ended";
-    EXPECT_GT(autoplay.ShapesPlanned(), 30);
-    // Rows cleared raise the level (3 rows for level 2, 8 for level 3); a player who turned the
-    // wrong way or missed its columns leaves holes, clears nothing and soon loses.
-    EXPECT_GE(logic.score.level_0 + 1, 3) << "score " << logic.score.score;
+    EXPECT_GT(autoplay.ShapesPlanned(), 500);
+    // Rows cleared raise the level (3 rows for level 2, 8 for level 3, 150 for level 10). The
+    // greedy bot feeding the rules directly clears about 200 rows in this time on triangles and
+    // 450 on hexagons; at the keys it must do as well, though the view holds each turned shape
+    // for a moment where the bot's trials let it fall. One that missed its columns would leave
+    // holes and lose within a few levels.
+    EXPECT_GE(logic.score.GetProgress(), 150.0f) << "score " << logic.score.score;
+    EXPECT_GE(logic.score.level_0 + 1, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilings, AutoplayGame,

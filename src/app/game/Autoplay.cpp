@@ -2,6 +2,8 @@
 
 #include "engine/scene/Backend.h"
 
+#include <cmath>
+
 namespace tessfall::game {
 
 void Autoplay::Tap(engine::Backend& backend, Key key) {
@@ -26,38 +28,45 @@ void Autoplay::AfterFrame(const FallGameBehaviour& game, engine::Backend& backen
         }
     }
     const FallGameBehaviour::StepOutput* output = game.GetLastOutput();
-    if (output != nullptr && !output->gameOver && output->newShapeCreated && output->newShape &&
-        output->newShape != plannedShape_) {
-        plannedShape_ = output->newShape;
-        plan_ = bot_->PlanIntents(*logic, *output);
-        next_ = 0;
-        ++shapesPlanned_;
-    }
-    if (next_ >= plan_.size()) {
-        if (fastHeld_) {
-            backend.InjectKey(Key::S, false);
-            fastHeld_ = false;
-        }
+    if (output == nullptr || output->gameOver) {
         return;
     }
-    const bots::Intent& intent = plan_[next_++];
-    if (intent.rotation > 0) {
-        Tap(backend, Key::Q);
-    } else if (intent.rotation < 0) {
-        Tap(backend, Key::E);
+    if (output->newShapeCreated && output->newShape && output->newShape != plannedShape_) {
+        plannedShape_ = output->newShape;
+        plan_ = bot_->PlanIntents(*logic, *output);
+        targetX_ = bot_->PlannedLanding().x;
+        next_ = 0;
+        stuck_ = 0;
+        lastDirection_ = 0;
+        dropped_ = false;
+        ++shapesPlanned_;
     }
-    if (intent.move < 0.0f) {
-        Tap(backend, Key::A);
-    } else if (intent.move > 0.0f) {
-        Tap(backend, Key::D);
+    if (dropped_) {
+        return;
     }
-    if (intent.fast != fastHeld_) {
-        backend.InjectKey(Key::S, intent.fast);
-        fastHeld_ = intent.fast;
+    if (next_ < plan_.size() && plan_[next_].rotation != 0) {
+        Tap(backend, plan_[next_++].rotation > 0 ? Key::Q : Key::E);
+        return;
     }
-    if (intent.drop) {
-        Tap(backend, Key::Space);
+    const float x = output->ghostPosition.x;
+    if (lastDirection_ != 0) {
+        stuck_ = std::fabs(x - lastX_) < 0.001f ? stuck_ + 1 : 0;
     }
+    const int direction = x < targetX_ ? 1 : -1;
+    // A column step may leave the shape where it was: the lattice moves a shape of one
+    // orientation within one row only by whole steps of its pattern. As many steps as the
+    // pattern has columns without a move: a wall or the stack. A change of direction: the
+    // place is passed (at this height it lies between two of the shape's places).
+    if (std::fabs(x - targetX_) > 0.5f * logic->HorizontalStep() &&
+        stuck_ < logic->GetPatternColumnCount() &&
+        (lastDirection_ == 0 || direction == lastDirection_)) {
+        Tap(backend, direction > 0 ? Key::D : Key::A);
+        lastDirection_ = direction;
+        lastX_ = x;
+        return;
+    }
+    Tap(backend, Key::Space);
+    dropped_ = true;
 }
 
 }  // namespace tessfall::game

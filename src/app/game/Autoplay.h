@@ -17,9 +17,12 @@ namespace tessfall::game {
 // The greedy bot at the keys of the real program: after each frame it looks at the game's
 // latest step, plans each new shape's placement once (GreedyBot::PlanIntents, on copies of the
 // game whose draws are frozen, so they must be `draws`, the game's own source), and presses
-// what the plan's next frame asks for through the backend's key injection — Q or E to turn,
-// A or D to move, S held to fall faster, Space to drop — so the presses reach the game as a
-// player's would, through the backend's input, the view's key translation and its step.
+// keys through the backend's key injection — Q or E for the plan's turns, then A or D, one
+// column a frame, until the ghost stands where the plan would land, then Space — so the
+// presses reach the game as a player's would, through the backend's input, the view's key
+// translation and its step. It steers to the planned landing rather than replaying the plan's
+// column steps: the view holds the fall for a moment after a turn, so the real shape moves at
+// other heights than the trial's, where other columns are within one step.
 class Autoplay {
   public:
     explicit Autoplay(bots::ShapeDraws& draws) : draws_(draws) {}
@@ -40,8 +43,12 @@ class Autoplay {
     // The new shape the plan is for; held, so that a later shape cannot reuse its address.
     std::shared_ptr<const Tess::IntCoordGroup> plannedShape_;
     std::vector<bots::Intent> plan_;
-    std::size_t next_ = 0;
-    bool fastHeld_ = false;
+    std::size_t next_ = 0;   // the next of the plan's turns
+    float targetX_ = 0.0f;   // where the plan would land the shape, logic units
+    float lastX_ = 0.0f;     // the ghost's x before the latest column step
+    int lastDirection_ = 0;  // of the latest column step: -1 left, +1 right, 0 none yet
+    int stuck_ = 0;          // column steps running that left the shape where it was
+    bool dropped_ = true;
     int shapesPlanned_ = 0;
 };
 
