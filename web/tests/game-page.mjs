@@ -182,32 +182,36 @@ export async function dropUntilOver(page, isOver = (s) => s.shape === null, time
 }
 
 // The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
-// `tolerance`): the mean of the rows where at least a quarter of the screen's width has that
-// colour (a face is wide; rings, digits and tiles of the same hue are not). Null when none.
+// `tolerance`): the tallest band of rows in which at least 40 % of the screen's width has that
+// colour (a face is wide; rings, digits, tiles and the banner's pieces of the same hue are not).
+// Null when there is none.
 export function findButton(page, rgb, tolerance = 30) {
   return measurePicture(
     page,
     (data, width, height, ratio, [colour, tol]) => {
-      let sumX = 0;
-      let sumY = 0;
-      let rows = 0;
-      for (let y = 0; y < height; y++) {
+      let best = null;
+      let band = null;
+      for (let y = 0; y <= height; y++) {
         let count = 0;
         let xs = 0;
-        for (let x = 0; x < width; x++) {
+        for (let x = 0; y < height && x < width; x++) {
           const i = (y * width + x) * 4;
           if ([0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol)) {
             count += 1;
             xs += x;
           }
         }
-        if (count >= width / 4) {
-          sumX += xs / count;
-          sumY += y;
-          rows += 1;
+        if (count >= 0.4 * width) {
+          band ??= { rows: 0, sumX: 0, sumY: 0 };
+          band.rows += 1;
+          band.sumX += xs / count;
+          band.sumY += y;
+        } else if (band) {
+          if (!best || band.rows > best.rows) best = band;
+          band = null;
         }
       }
-      return rows ? { x: sumX / rows / ratio, y: sumY / rows / ratio, rows } : null;
+      return best ? { x: best.sumX / best.rows / ratio, y: best.sumY / best.rows / ratio, rows: best.rows } : null;
     },
     [rgb, tolerance]
   );
