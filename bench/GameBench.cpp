@@ -15,8 +15,6 @@ BenchGame::BenchGame(engine::FrameLoop& loop, Tess::TessTypes tess, std::uint32_
     scene::GameSceneSettings settings;
     settings.tess = tess;
     settings.newGameRandomSource = [this] { return draws_.Source(); };
-    // The benchmark replaces ended games itself, at once.
-    settings.startGames = false;
     scene_ = scene::BuildGameScene(loop, settings);
     loop_.RunFrame();  // the tile factory starts and registers
     scene_.game->Init();

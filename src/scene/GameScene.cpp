@@ -28,7 +28,6 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
     // Roots are made in their order (see GameScene.h) and wired afterwards.
     GameScene g;
     SceneObject& layoutObject = scene.CreateObject("Layout");
-    SceneObject* starterObject = settings.startGames ? &scene.CreateObject("GameStarter") : nullptr;
     g.playField = BuildPlayField(scene, settings.tess, settings.scheme, look, frame);
     // Right after the board, so that in the drawing walk the queue's bevelled tiles follow the
     // well's blocks (one batch where they fit).
@@ -48,9 +47,6 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
 
     g.layout = &layoutObject.AddComponent<LayoutBehaviour>(frame, queueScale, g.playField, g.hud,
                                                            *g.menuAnchor);
-    if (starterObject != nullptr) {
-        g.starter = &starterObject->AddComponent<GameStarter>(*g.game);
-    }
     for (int i = 0; i < scene.RootCount(); ++i) {
         g.roots.push_back(&scene.GetRoot(i));
     }

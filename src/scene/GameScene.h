@@ -1,7 +1,6 @@
 #pragma once
 
 #include "logic/ShapeRandom.h"
-#include "scene/GameStarter.h"
 #include "scene/Hud.h"
 #include "scene/LayoutBehaviour.h"
 #include "scene/PlayField.h"
@@ -24,15 +23,13 @@ struct GameSceneSettings {
     ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT;
     // Each new game's shape draws; by default a generator seeded by the clock.
     std::function<RandomSource()> newGameRandomSource;
-    // Adds the GameStarter, which runs games back to back; a shell that runs the game itself
-    // leaves it out.
-    bool startGames = true;
 };
 
-// The game scene, everything the program and the shell need from it. Roots, in their order
+// The game scene, everything the program and the shell need from it. It starts no game by
+// itself: the shell's main manager does (Shell.h), or a caller calls the game's Init. Roots,
+// in their order
 // (which is the update order, and the drawing order among equals):
 //   Layout        LayoutBehaviour: camera and placement, first so it starts first
-//   GameStarter   (when asked for) Init in the first frame, a new game after each game over
 //   Backdrop, Board (PlayField.h)
 //   Queue, Score, Level, LevelPicker, ScoreCaption, LevelCaption, QueueCaption (Hud.h)
 //   MenuAnchor    an empty object kept at the well's centre (LayoutBehaviour), in front of
@@ -44,7 +41,6 @@ struct GameScene {
     FallGameBehaviour* game = nullptr;
     TilePrefabFactory* factory = nullptr;
     LayoutBehaviour* layout = nullptr;
-    GameStarter* starter = nullptr;  // null when not asked for
     SceneObject* menuAnchor = nullptr;
     PlayField playField;
     Hud hud;

@@ -29,4 +29,45 @@ Look LookFor(ColorScheme::Scheme scheme) {
     };
 }
 
+MenuLook MenuLookFor(ColorScheme::Scheme scheme) {
+    // One teal with the level bar's first colours for the main action, a slate blue for the
+    // others, a quiet neutral for leaving and giving up, and gold for the advertisement.
+    if (scheme == ColorScheme::Scheme::DARK) {
+        return {
+            .veil = {0.0f, 0.0f, 0.02f, 0.62f},
+            .panel = {0.125f, 0.135f, 0.18f},
+            .panelRim = {0.24f, 0.26f, 0.33f},
+            .panelShadow = {0.0f, 0.0f, 0.0f, 0.5f},
+            .title = {0.94f, 0.95f, 0.99f},
+            .text = {0.62f, 0.66f, 0.76f},
+            .ring = {0.98f, 0.74f, 0.22f},
+            .faces = {{0.13f, 0.70f, 0.60f},
+                      {0.33f, 0.44f, 0.70f},
+                      {0.25f, 0.27f, 0.34f},
+                      {0.98f, 0.74f, 0.22f}},
+            .labels = {{1.0f, 1.0f, 1.0f},
+                       {1.0f, 1.0f, 1.0f},
+                       {0.86f, 0.88f, 0.94f},
+                       {0.24f, 0.16f, 0.03f}},
+        };
+    }
+    return {
+        .veil = {0.10f, 0.13f, 0.24f, 0.45f},
+        .panel = {1.0f, 1.0f, 1.0f},
+        .panelRim = {0.86f, 0.89f, 0.95f},
+        .panelShadow = {0.12f, 0.16f, 0.32f, 0.22f},
+        .title = {0.20f, 0.24f, 0.34f},
+        .text = {0.42f, 0.47f, 0.58f},
+        .ring = {0.96f, 0.66f, 0.12f},
+        .faces = {{0.11f, 0.68f, 0.58f},
+                  {0.30f, 0.41f, 0.66f},
+                  {0.88f, 0.90f, 0.94f},
+                  {0.98f, 0.72f, 0.16f}},
+        .labels = {{1.0f, 1.0f, 1.0f},
+                   {1.0f, 1.0f, 1.0f},
+                   {0.28f, 0.32f, 0.42f},
+                   {0.26f, 0.17f, 0.02f}},
+    };
+}
+
 }  // namespace tessfall::scene

@@ -23,4 +23,24 @@ struct Look {
 
 Look LookFor(ColorScheme::Scheme scheme);
 
+// How a menu button looks: its row in the button atlas (MenuTextures.h) and its colours.
+enum class ButtonStyle { Primary = 0, Secondary = 1, Quiet = 2, Reward = 3 };
+inline constexpr int kButtonStyleCount = 4;
+
+// The menus' colours for one colour scheme: the veil over the game, the card the menu stands
+// on, its texts, and each button style's face and label.
+struct MenuLook {
+    Rgba veil;                       // over the whole screen behind a menu; translucent
+    Rgba panel;                      // the card
+    Rgba panelRim;                   // a thin edge around the card
+    Rgba panelShadow;                // a soft shadow under the card; translucent
+    Rgba title;                      // "PAUSED", "GAME OVER", ...
+    Rgba text;                       // captions and the continue offer's line
+    Rgba ring;                       // around the continue countdown
+    Rgba faces[kButtonStyleCount];   // a button's face, by style
+    Rgba labels[kButtonStyleCount];  // its label
+};
+
+MenuLook MenuLookFor(ColorScheme::Scheme scheme);
+
 }  // namespace tessfall::scene

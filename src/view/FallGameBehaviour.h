@@ -88,6 +88,8 @@ class FallGameBehaviour : public GameBehaviour {
     const FallGameLogic* GetLogic() const { return logic.get(); }
     // The latest step's output; null before the first step of the first game.
     const StepOutput* GetLastOutput() const { return hasOutput ? &output : nullptr; }
+    // Radians the falling shape has turned since it came in, as it is shown.
+    float GetShapeRotation() const { return shapeTargetRotation; }
 
   private:
     StepInput GetStepInput();

@@ -1,10 +1,12 @@
-// The autoplay on the headless engine: the greedy player at the keys of the whole game scene,
-// its presses going through the backend's injected input and the view's key translation.
+// The autoplay on the headless engine: a player at the keys of the whole app, its presses going
+// through the backend's injected input and the view's key translation.
 
 #include "app/game/Autoplay.h"
 #include "bots/ShapeDraws.h"
+#include "engine/ads/ScriptedAds.h"
 #include "engine/headless/HeadlessApp.h"
-#include "scene/GameScene.h"
+#include "scene/Shell.h"
+#include "shell/AdManager.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +16,44 @@
 namespace tessfall::game {
 namespace {
 
+// The app with an advertising package that never loads: a game over goes straight to the
+// game-over menu.
+struct AutoplayApp {
+    AutoplayApp(Tess::TessTypes tess, Autoplay::Player player) : autoplay(draws, player) {
+        hooks.buildScene = [this, tess](engine::FrameLoop& loop) {
+            connection.emplace(AdManager::SetUp(loop, ads));
+            scene::GameSceneSettings settings;
+            settings.tess = tess;
+            settings.newGameRandomSource = [this] { return draws.Source(); };
+            built = scene::BuildGameApp(loop, settings);
+        };
+        hooks.afterFrame = [this](engine::FrameLoop& loop) {
+            autoplay.AfterFrame(*built->game.game, loop.GetBackend());
+        };
+        hooks.beforeTeardown = [this](engine::FrameLoop&) { connection.reset(); };
+    }
+
+    bots::ShapeDraws draws{17, {}};
+    Autoplay autoplay;
+    engine::ScriptedAds ads;
+    std::optional<AdManager::Connection> connection;
+    std::optional<scene::GameApp> built;
+    engine::AppHooks hooks;
+};
+
 class AutoplayGame : public ::testing::TestWithParam<Tess::TessTypes> {};
 
 TEST_P(AutoplayGame, PlacesShapesWellEnoughToClearRowsAndKeepPlaying) {
-    bots::ShapeDraws draws(17, {});
-    Autoplay autoplay(draws);
-    std::optional<scene::GameScene> built;
-    engine::AppHooks hooks;
-    hooks.buildScene = [&](engine::FrameLoop& loop) {
-        scene::GameSceneSettings settings;
-        settings.tess = GetParam();
-        settings.newGameRandomSource = [&draws] { return draws.Source(); };
-        built = scene::BuildGameScene(loop, settings);
-    };
-    hooks.afterFrame = [&](engine::FrameLoop& loop) {
-        autoplay.AfterFrame(*built->game, loop.GetBackend());
-    };
-    engine::HeadlessApp app(hooks);
+    AutoplayApp a(GetParam(), Autoplay::Player::Greedy);
+    engine::HeadlessApp app(a.hooks);
+    app.Run(2);
+    const FallGameLogic* first = a.built->game.game->GetLogic();
     app.Run(6000);  // 100 s of play
 
-    const FallGameLogic& logic = *built->game->GetLogic();
-    EXPECT_EQ(built->starter->GamesStarted(), 1) << "the first game ended";
-    EXPECT_GT(autoplay.ShapesPlanned(), 500);
+    const FallGameLogic& logic = *a.built->game.game->GetLogic();
+    EXPECT_EQ(&logic, first) << "the first game ended";
+    EXPECT_FALSE(a.built->game.game->IsGameOver());
+    EXPECT_GT(a.autoplay.ShapesPlanned(), 500);
     // Rows cleared raise the level (3 rows for level 2, 8 for level 3, 150 for level 10). The
     // greedy bot feeding the rules directly clears about 200 rows in this time on triangles and
     // 450 on hexagons; at the keys it must do as well, though the view holds each turned shape
@@ -43,6 +61,14 @@ TEST_P(AutoplayGame, PlacesShapesWellEnoughToClearRowsAndKeepPlaying) {
     // holes and lose within a few levels.
     EXPECT_GE(logic.score.GetProgress(), 150.0f) << "score " << logic.score.score;
     EXPECT_GE(logic.score.level_0 + 1, 10);
+}
+
+TEST_P(AutoplayGame, TheDroppingPlayerEndsAGameWithinSecondsOnTheGameOverMenu) {
+    AutoplayApp a(GetParam(), Autoplay::Player::Drop);
+    engine::HeadlessApp app(a.hooks);
+    app.Run(600);  // 10 s
+    EXPECT_TRUE(a.built->game.game->IsGameOver());
+    EXPECT_EQ(a.built->shell.manager->TopMenu(), a.built->shell.menus.over);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilings, AutoplayGame,

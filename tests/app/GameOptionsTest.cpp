@@ -22,8 +22,10 @@ ParsedCommandLine Parse(std::vector<std::string> words) {
 
 TEST(CommandLine, SetsEveryOptionItNames) {
     const ParsedCommandLine parsed =
-        Parse({"--tess", "Hexa2", "--scheme", "dark", "--seed", "42", "--size", "1280x720",
-               "--frames", "3000", "--screenshot", "shot.png", "--autoplay", "--log"});
+        Parse({"--tess",     "Hexa2",       "--scheme", "dark",      "--seed",       "42",
+               "--size",     "1280x720",    "--frames", "3000",      "--screenshot", "shot.png",
+               "--autoplay", "--log",       "--ads",    "fail-show", "--prefs",      "best.txt",
+               "--status",   "status.json", "--bot",    "drop"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     const GameOptions& o = *parsed.options;
     EXPECT_EQ(o.tess, Tess::TessTypes::Hexa2);
@@ -35,6 +37,10 @@ TEST(CommandLine, SetsEveryOptionItNames) {
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_TRUE(o.autoplay);
     EXPECT_TRUE(o.log);
+    EXPECT_EQ(o.ads, engine::AdMode::FailShow);
+    EXPECT_EQ(o.prefs, "best.txt");
+    EXPECT_EQ(o.status, "status.json");
+    EXPECT_TRUE(o.dropBot);
 }
 
 TEST(CommandLine, DefaultsToALightTriangleGameInAPhoneSizedWindowSeededByTheClock) {
@@ -48,6 +54,10 @@ TEST(CommandLine, DefaultsToALightTriangleGameInAPhoneSizedWindowSeededByTheCloc
     EXPECT_EQ(parsed.options->frames, 0);
     EXPECT_FALSE(parsed.options->autoplay);
     EXPECT_FALSE(parsed.options->log);
+    EXPECT_EQ(parsed.options->ads, engine::AdMode::Sim);
+    EXPECT_TRUE(parsed.options->prefs.empty());
+    EXPECT_TRUE(parsed.options->status.empty());
+    EXPECT_FALSE(parsed.options->dropBot);
 }
 
 TEST(CommandLine, HelpIsPrintedAndEndsTheProgramWell) {
@@ -72,17 +82,16 @@ TEST_P(BadCommandLine, StopsWithStatus2AndOneLineSayingWhy) {
     EXPECT_EQ(parsed.message.find('\n'), std::string::npos) << parsed.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, BadCommandLine,
-                         ::testing::Values(BadCase{{"--tess", "Hexa1"}, "Tri1 or Hexa2"},
-                                           BadCase{{"--tess", "tri1"}, "Tri1 or Hexa2"},
-                                           BadCase{{"--scheme", "blue"}, "light or dark"},
-                                           BadCase{{"--size", "1280"}, "WxH"},
-                                           BadCase{{"--size", "0x720"}, "WxH"},
-                                           BadCase{{"--size", "1280x-720"}, "WxH"},
-                                           BadCase{{"--size", "12.5x20"}, "WxH"},
-                                           BadCase{{"--frames", "0"}, "--frames"},
-                                           BadCase{{"--seed", "minus one"}, "--seed"},
-                                           BadCase{{"--shadows"}, "--shadows"}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadCommandLine,
+    ::testing::Values(
+        BadCase{{"--tess", "Hexa1"}, "Tri1 or Hexa2"}, BadCase{{"--tess", "tri1"}, "Tri1 or Hexa2"},
+        BadCase{{"--scheme", "blue"}, "light or dark"}, BadCase{{"--ads", "always"}, "no-reward"},
+        BadCase{{"--bot", "random"}, "greedy or drop"}, BadCase{{"--ads", "Sim"}, "fail-load"},
+        BadCase{{"--size", "1280"}, "WxH"}, BadCase{{"--size", "0x720"}, "WxH"},
+        BadCase{{"--size", "1280x-720"}, "WxH"}, BadCase{{"--size", "12.5x20"}, "WxH"},
+        BadCase{{"--frames", "0"}, "--frames"}, BadCase{{"--seed", "minus one"}, "--seed"},
+        BadCase{{"--shadows"}, "--shadows"}));
 
 }  // namespace
 }  // namespace tessfall::game

@@ -11,11 +11,13 @@
 #include "scene/GameScene.h"
 #include "scene/Layout.h"
 #include "scene/Look.h"
+#include "scene/Menus.h"
 #include "scene/WellFrame.h"
 #include "support/Image.h"
 #include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -235,6 +237,116 @@ TEST(DebugLog, ShowsTheScenesTracesOnlyWithLog) {
     std::filesystem::remove(traced);
 }
 
+// The status record a run wrote on exit.
+nlohmann::json ReadStatus(const std::string& path) {
+    return nlohmann::json::parse(ReadText(path), nullptr, false);
+}
+
+// Pure white, the light scheme's menu card, which nothing else under the veil is.
+int CardPixels(const Image& image) {
+    return image.Count(0, 0, image.Width(), image.Height(), [](Pixel p) {
+        return ColorNear(p, scene::MenuLookFor(ColorScheme::Scheme::LIGHT).panel, 0.01f);
+    });
+}
+
+// Two real runs on one preference file, each played by the dropping autoplay to its game
+// over (no advertisement loads, so the game-over menu comes at once): the first game's score is
+// saved as the best; the second, lower, game's menu shows the first one's best, which the file
+// still holds.
+TEST(BestScore, SurvivesARealRestart) {
+    const std::string prefs = testsupport::TempPath("best-prefs.txt");
+    const std::string status = testsupport::TempPath("best-status.json");
+    std::filesystem::remove(prefs);
+    const std::string common = "--bot drop --ads none --frames 300 --prefs " +
+                               testsupport::ShellQuote(prefs) + " --status " +
+                               testsupport::ShellQuote(status);
+
+    ASSERT_EQ(RunGame(common + " --seed 1"), 0);
+    const nlohmann::json first = ReadStatus(status);
+    ASSERT_EQ(first["menu"], "gameOver") << first;
+    const int best = first["score"];
+    EXPECT_GT(best, 0);
+    EXPECT_EQ(first["best"], best);
+    EXPECT_NE(ReadText(prefs).find("bestScore=" + std::to_string(best) + "\n"), std::string::npos)
+        << ReadText(prefs);
+
+    const std::string path = ShotPath("tessfall-best-after-restart.png");
+    ASSERT_EQ(RunGame(common + " --seed 2 --screenshot " + testsupport::ShellQuote(path)), 0);
+    const nlohmann::json second = ReadStatus(status);
+    ASSERT_EQ(second["menu"], "gameOver") << second;
+    ASSERT_LT(second["score"].get<int>(), best) << "the second seed no longer ends lower";
+    EXPECT_EQ(second["best"], best);
+    EXPECT_NE(ReadText(prefs).find("bestScore=" + std::to_string(best) + "\n"), std::string::npos)
+        << ReadText(prefs);
+    Image image;
+    ASSERT_TRUE(image.Load(path)) << path;
+    EXPECT_GT(CardPixels(image), 20000) << "the game-over menu's card";
+    std::filesystem::remove(prefs);
+    std::filesystem::remove(status);
+}
+
+int CountLines(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A preference file the game cannot use never stops it: a damaged one reads as what it still
+// holds, an unwritable one keeps the best in memory; each is said once on standard error.
+TEST(BestScore, ADamagedPreferenceFileIsReadAroundAndSaidOnce) {
+    const std::string prefs = testsupport::TempPath("damaged-prefs.txt");
+    const std::string status = testsupport::TempPath("damaged-status.json");
+    const std::string errors = testsupport::TempPath("damaged-stderr.txt");
+    {
+        std::FILE* file = std::fopen(prefs.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const char damaged[] = "bestScore=\x01\x02\xff\n=3\nbest\n\0\0\0";
+        std::fwrite(damaged, 1, sizeof damaged, file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(RunGame("--bot drop --ads none --seed 1 --frames 300 --prefs " +
+                      testsupport::ShellQuote(prefs) + " --status " +
+                      testsupport::ShellQuote(status) + " 2>" + testsupport::ShellQuote(errors)),
+              0);
+    const nlohmann::json run = ReadStatus(status);
+    EXPECT_EQ(run["menu"], "gameOver") << run;
+    EXPECT_EQ(run["best"], run["score"]);
+    EXPECT_EQ(CountLines(ReadText(errors), "prefs:"), 1) << ReadText(errors);
+    // Saved over: the file reads cleanly now.
+    EXPECT_NE(ReadText(prefs).find("bestScore=" + std::to_string(run["score"].get<int>())),
+              std::string::npos);
+    std::filesystem::remove(prefs);
+    std::filesystem::remove(status);
+    std::filesystem::remove(errors);
+}
+
+TEST(BestScore, AnUnwritablePreferenceFileLeavesTheGamePlayingAndIsSaidOnce) {
+    // A "folder" that is a plain file: nothing can be written under it.
+    const std::string blocker = testsupport::TempPath("not-a-folder");
+    const std::string status = testsupport::TempPath("unwritable-status.json");
+    const std::string errors = testsupport::TempPath("unwritable-stderr.txt");
+    {
+        std::FILE* file = std::fopen(blocker.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    ASSERT_EQ(RunGame("--bot drop --ads none --seed 1 --frames 300 --prefs " +
+                      testsupport::ShellQuote(blocker + "/prefs.txt") + " --status " +
+                      testsupport::ShellQuote(status) + " 2>" + testsupport::ShellQuote(errors)),
+              0);
+    const nlohmann::json run = ReadStatus(status);
+    EXPECT_EQ(run["menu"], "gameOver") << run;
+    EXPECT_GT(run["frames"].get<int>(), 200);
+    EXPECT_EQ(run["best"], run["score"]);  // kept for the run
+    const std::string text = ReadText(errors);
+    EXPECT_EQ(CountLines(text, "prefs:"), 1) << text;
+    std::filesystem::remove(blocker);
+    std::filesystem::remove(status);
+    std::filesystem::remove(errors);
+}
+
 // The command line of the program itself, outside any X server: a refused option must not
 // need a window.
 int RunWithoutDisplay(const std::string& arguments, std::string& output) {
@@ -253,8 +365,9 @@ int RunWithoutDisplay(const std::string& arguments, std::string& output) {
 }
 
 TEST(BadOptions, EndTheProgramWithStatus2AndOneLineBeforeAnyWindowOpens) {
-    for (const char* arguments : {"--tess Hexa1", "--scheme sepia", "--size 300",
-                                  "--screenshot /no/such/folder/shot.png", "--frames -3"}) {
+    for (const char* arguments :
+         {"--tess Hexa1", "--scheme sepia", "--size 300", "--screenshot /no/such/folder/shot.png",
+          "--frames -3", "--ads always", "--bot random", "--status /no/such/folder/status.json"}) {
         std::string output;
         EXPECT_EQ(RunWithoutDisplay(arguments, output), 2) << arguments << ": " << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << arguments << ": " << output;

@@ -1,5 +1,5 @@
-// The game scene on the headless engine: what it is made of, the first game it starts, its
-// looks per scheme, and the starter that runs games back to back.
+// The game scene on the headless engine: what it is made of, its first game, and its looks per
+// scheme. (The shell around it, which starts and ends games, is tested in ShellSceneTest.)
 
 #include "SceneFixture.h"
 #include "platform/SceneObject.h"
@@ -31,18 +31,17 @@ std::vector<std::string> ShownChildren(const SceneObject& parent) {
 
 TEST_F(SceneFixture, StartsTheFirstGameWithEveryWidgetFedOnAPhone) {
     Build(Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT, Screen(1170, 2532, 141, 102));
-    Frames(30);
+    Frames(29);
 
     std::vector<std::string> roots;
     for (SceneObject* root : game.roots) {
         roots.push_back(root->GetName());
     }
-    EXPECT_EQ(roots, (std::vector<std::string>{"Layout", "GameStarter", "Backdrop", "Board",
-                                               "Queue", "Score", "Level", "LevelPicker",
-                                               "ScoreCaption", "LevelCaption", "QueueCaption",
-                                               "MenuAnchor", "Templates", "TilePrefabFactory"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{"Layout", "Backdrop", "Board", "Queue", "Score",
+                                               "Level", "LevelPicker", "ScoreCaption",
+                                               "LevelCaption", "QueueCaption", "MenuAnchor",
+                                               "Templates", "TilePrefabFactory"}));
     ASSERT_NE(game.game->GetLogic(), nullptr);
-    EXPECT_EQ(game.starter->GamesStarted(), 1);
 
     // The driver's grid and blocks, a falling shape of bevelled triangles and its flat ghost.
     const SceneObject& driver = *game.playField.driver;
@@ -86,7 +85,9 @@ TEST_F(SceneFixture, ShowsEachSchemeInItsOwnColours) {
         settings.tess = Tess::TessTypes::Hexa2;
         settings.scheme = scheme;
         const scene::GameScene built = scene::BuildGameScene(frames, settings);
-        for (int i = 0; i < 5; ++i) {
+        frames.RunFrame();  // the tile factory starts and registers
+        built.game->Init();
+        for (int i = 0; i < 4; ++i) {
             frames.RunFrame();
         }
         const scene::Look look = scene::LookFor(scheme);
@@ -108,35 +109,6 @@ TEST_F(SceneFixture, ShowsEachSchemeInItsOwnColours) {
         EXPECT_EQ(built.hud.score->GetChild(0).GetRenderer()->GetMaterial().Shader(),
                   ShaderKind::Lit);
     }
-}
-
-TEST_F(SceneFixture, AGameThatEndsIsHeldForAMomentThenANewOneStarts) {
-    Build(Tess::TessTypes::Tri1, ColorScheme::Scheme::DARK, Screen(1080, 1920));
-    Frames(2);
-    const FallGameLogic* first = game.game->GetLogic();
-    // Drop every shape where it comes in: the stack reaches the water mark within a few dozen
-    // shapes.
-    int frames = 0;
-    while (!game.game->IsGameOver() && frames < 2000) {
-        backend.PressKey(Key::Space);
-        backend.ReleaseKey(Key::Space);
-        Frames(1);
-        ++frames;
-    }
-    ASSERT_TRUE(game.game->IsGameOver());
-    Frames(1);
-    EXPECT_TRUE(game.game->IsPaused());
-
-    // Held (the starter's pause is 1.5 s of 1/60 s frames), then a fresh game.
-    Frames(80);
-    EXPECT_TRUE(game.game->IsGameOver());
-    EXPECT_EQ(game.game->GetLogic(), first);
-    Frames(20);
-    EXPECT_FALSE(game.game->IsGameOver());
-    EXPECT_FALSE(game.game->IsPaused());
-    EXPECT_NE(game.game->GetLogic(), first);
-    EXPECT_EQ(game.starter->GamesStarted(), 2);
-    EXPECT_EQ(game.game->GetScore(), 0);
 }
 
 }  // namespace

@@ -16,15 +16,6 @@
 namespace tessfall::scenetest {
 namespace {
 
-struct ScreenCase {
-    const char* name;
-    ScreenMetrics screen;
-};
-
-void PrintTo(const ScreenCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 // Phones with their notch and home bar (3 pixels per point), tablets and desktop windows.
 const ScreenCase kScreens[] = {
     {"9x21_phone", Screen(1080, 2520, 141, 102)},

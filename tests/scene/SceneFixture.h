@@ -37,6 +37,16 @@ inline ScreenMetrics Screen(int width, int height, int top = 0, int bottom = 0, 
     return m;
 }
 
+// A named screen, for tables of cases.
+struct ScreenCase {
+    const char* name;
+    ScreenMetrics screen;
+};
+
+inline void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // The world box of every mesh drawn under `root` (root included): active in the hierarchy,
 // renderer on. Empty when nothing is drawn.
 Box DrawnBounds(const SceneObject& root);
@@ -44,7 +54,8 @@ Box DrawnBounds(const SceneObject& root);
 // The safe area as the main camera shows it, in world units.
 Box SafeAreaInWorld(const Engine& engine);
 
-// The game scene on the headless engine, its shapes drawn from seeded draws.
+// The game scene on the headless engine, its shapes drawn from seeded draws, its first game
+// started after one frame.
 class SceneFixture : public testsupport::EngineFixture {
   protected:
     void Build(Tess::TessTypes tess, ColorScheme::Scheme scheme, const ScreenMetrics& screen,
@@ -56,6 +67,9 @@ class SceneFixture : public testsupport::EngineFixture {
         settings.scheme = scheme;
         settings.newGameRandomSource = [this] { return draws->Source(); };
         game = scene::BuildGameScene(loop, settings);
+        // What the shell's first frame does: the game is built and its first game started.
+        Frames(1);
+        game.game->Init();
     }
 
     const FallGameLogic& Logic() const { return *game.game->GetLogic(); }

@@ -17,6 +17,18 @@ void Autoplay::AfterFrame(const FallGameBehaviour& game, engine::Backend& backen
     if (logic == nullptr) {
         return;
     }
+    if (game.IsGameOver()) {
+        // Half a second of 60 frames between taps, so each lands in frames of its own.
+        if (++overFrames_ % 30 == 0) {
+            Tap(backend, Key::Escape);
+        }
+        return;
+    }
+    overFrames_ = 0;
+    if (player_ == Player::Drop) {
+        Tap(backend, Key::Space);
+        return;
+    }
     if (logic != logic_) {
         // A new game: the well is that of every game of the tessellation, the plan is stale.
         logic_ = logic;

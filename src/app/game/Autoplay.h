@@ -23,9 +23,20 @@ namespace tessfall::game {
 // translation and its step. It steers to the planned landing rather than replaying the plan's
 // column steps: the view holds the fall for a moment after a turn, so the real shape moves at
 // other heights than the trial's, where other columns are within one step.
+//
+// The dropping player presses Space in every frame instead: each shape lands where it comes in,
+// so a game ends within a few dozen shapes (for runs that must reach the game's end quickly).
+//
+// At a game over either player declines the continue and closes an advertisement once it can:
+// it taps Escape every half second while the game is over, which gives up the offer and is the
+// back key of the advertisement's card; the game-over menu ignores it. So a run ends on the
+// game-over menu, which it leaves to the person watching.
 class Autoplay {
   public:
-    explicit Autoplay(bots::ShapeDraws& draws) : draws_(draws) {}
+    enum class Player { Greedy, Drop };
+
+    explicit Autoplay(bots::ShapeDraws& draws, Player player = Player::Greedy)
+        : draws_(draws), player_(player) {}
 
     // After a frame: plans a shape that came in during it, and injects the plan's next keys,
     // which the next frame's events carry.
@@ -38,6 +49,7 @@ class Autoplay {
     static void Tap(engine::Backend& backend, Key key);
 
     bots::ShapeDraws& draws_;
+    Player player_;
     std::unique_ptr<bots::GreedyBot> bot_;
     const FallGameLogic* logic_ = nullptr;  // the game the plan is for
     // The new shape the plan is for; held, so that a later shape cannot reuse its address.
@@ -50,6 +62,7 @@ class Autoplay {
     int stuck_ = 0;          // column steps running that left the shape where it was
     bool dropped_ = true;
     int shapesPlanned_ = 0;
+    int overFrames_ = 0;  // frames since the game ended
 };
 
 }  // namespace tessfall::game

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace tessfall::game {
@@ -52,6 +53,19 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--autoplay", options.autoplay,
                  "let the greedy bot play, pressing the keys as a player would");
     app.add_flag("--log", options.log, "show the game's developer traces on standard error");
+    std::string bot = "greedy";
+    app.add_option("--bot", bot,
+                   "the autoplay's player: greedy plays well, drop lets every shape fall where "
+                   "it comes in (games end quickly); implies --autoplay")
+        ->default_str("greedy");
+    std::string ads = "sim";
+    app.add_option("--ads", ads,
+                   "how the advertisements behave: " + std::string(engine::kAdModeNames))
+        ->default_str("sim");
+    app.add_option("--prefs", options.prefs,
+                   "the preference file, which keeps the best score (default: the user's own)");
+    app.add_option("--status", options.status,
+                   "on exit, write the game's state there as one JSON object");
 
     ParsedCommandLine result;
     try {
@@ -82,6 +96,18 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         options.scheme = ColorScheme::Scheme::DARK;
     } else {
         return bad("--scheme: unknown colour scheme \"" + scheme + "\" (expected light or dark)");
+    }
+    if (bot == "drop") {
+        options.dropBot = true;
+    } else if (bot != "greedy") {
+        return bad("--bot: unknown player \"" + bot + "\" (expected greedy or drop)");
+    }
+    options.autoplay = options.autoplay || app.count("--bot") > 0;
+    if (const std::optional<engine::AdMode> mode = engine::ParseAdMode(ads)) {
+        options.ads = *mode;
+    } else {
+        return bad("--ads: unknown mode \"" + ads + "\" (expected one of " +
+                   std::string(engine::kAdModeNames) + ")");
     }
     if (!size.empty() && !ParseSize(size, options.width, options.height)) {
         return bad("--size: \"" + size + "\" is not WxH in whole points from 1 to " +

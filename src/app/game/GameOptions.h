@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ads/AdMode.h"
 #include "tess/Tess.h"
 #include "view/ColorScheme.h"
 
@@ -18,8 +19,12 @@ struct GameOptions {
     int height = 844;
     std::int64_t frames = 0;  // 0: until the window is closed
     std::string screenshot;   // the last frame as a PNG file, when set
-    bool autoplay = false;    // the greedy bot plays, through the keys
+    bool autoplay = false;    // a bot plays, through the keys
+    bool dropBot = false;     // the autoplay drops every shape at once instead of playing well
     bool log = false;         // the scene's developer traces on standard error
+    engine::AdMode ads = engine::AdMode::Sim;  // how the simulated advertisements behave
+    std::string prefs;   // the preference file; empty: the platform's own place
+    std::string status;  // where the status record (scene/StatusRecord.h) goes on exit
 };
 
 // What parsing decided: run with `options`, or stop at once with `exitStatus`, printing

@@ -370,6 +370,10 @@ void SimulatedAds::State::Tick() {
             }
         }
         UpdateCard();
+        // The phone's back key (Escape on a desktop) closes the card once its button would.
+        if (!closing && card.IsCloseActive() && loop.GetInput().IsKeyReleased(Key::Escape)) {
+            CloseCard();
+        }
     }
 
     const std::shared_ptr<AdSlot> shown = banner.lock();

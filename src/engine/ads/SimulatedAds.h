@@ -3,9 +3,10 @@
 // The advertising package of our platforms. No ad network can be reached from here, so it
 // behaves as a network's SDK does, on its own: loads finish after a short delay from a seeded
 // generator; a show puts a full-screen card over the game (AdCard.h) that the player closes
-// once its countdown allows; a rewarded card grants its reward when its countdown ends, and
-// closing it earlier grants nothing; a loaded banner appears across the bottom of the safe
-// area (BannerBar.h). The mode (AdMode.h) makes loads or shows fail, or withholds rewards.
+// once its countdown allows, with its close button or the back key (Escape released); a rewarded
+// card grants its reward when its countdown ends, and closing it earlier grants nothing; a loaded
+// banner appears across the bottom of the safe area (BannerBar.h). The mode (AdMode.h) makes loads
+// or shows fail, or withholds rewards.
 //
 // Everything runs on the engine's thread, in frames: the package's scene object "advertising"
 // has a component that delivers the events due, advances loads and countdowns and places the

@@ -13,6 +13,12 @@ HeadlessApp::HeadlessApp(AppHooks hooks, const HeadlessAppOptions& options)
     hooks_.buildScene(loop_);
 }
 
+HeadlessApp::~HeadlessApp() {
+    if (hooks_.beforeTeardown) {
+        hooks_.beforeTeardown(loop_);
+    }
+}
+
 std::int64_t HeadlessApp::Run(std::int64_t frames) {
     std::int64_t ran = 0;
     backend_.SetFrameLimit(frames);

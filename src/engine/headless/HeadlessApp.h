@@ -27,6 +27,8 @@ class HeadlessApp {
     explicit HeadlessApp(AppHooks hooks, const HeadlessAppOptions& options = {});
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
+    // Runs hooks.beforeTeardown, while the scene still exists.
+    ~HeadlessApp();
 
     // Runs up to `frames` frames through the backend's Run, each followed by hooks.afterFrame,
     // stopping early at a quit request; returns the number run.

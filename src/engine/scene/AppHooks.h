@@ -13,7 +13,8 @@ namespace tessfall::engine {
 //
 //     engine::AppHooks hooks;
 //     hooks.buildScene = [](engine::FrameLoop& loop) { BuildGameScene(loop, settings); };
-//     hooks.afterFrame = [](engine::FrameLoop& loop) { ... };  // optional
+//     hooks.afterFrame = [](engine::FrameLoop& loop) { ... };      // optional
+//     hooks.beforeTeardown = [](engine::FrameLoop& loop) { ... };  // optional
 //     return engine::RunDesktopApp(options, hooks);  // or RunWebApp(webOptions, hooks)
 struct AppHooks {
     // Builds the scene (objects, components, camera) once, before the first frame. Required.
@@ -22,6 +23,10 @@ struct AppHooks {
     // status files, automatic players injecting keys through loop.GetBackend()). In the last
     // frame loop.GetBackend().IsQuitRequested() is already true; the hook may request quit.
     std::function<void(FrameLoop& loop)> afterFrame;
+    // Optional: runs once when the frames have stopped, before the frame loop and its scene go
+    // (records written on exit; what the scene's objects refer to, ended while they still
+    // exist). Not on the web, whose loop never ends.
+    std::function<void(FrameLoop& loop)> beforeTeardown;
 };
 
 }  // namespace tessfall::engine

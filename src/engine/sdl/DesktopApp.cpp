@@ -84,6 +84,9 @@ int RunDesktopApp(const DesktopAppOptions& options, const AppHooks& hooks) {
             }
         }
     });
+    if (hooks.beforeTeardown) {
+        hooks.beforeTeardown(loop);
+    }
     return screenshotFailed ? kExitFailed : kExitDone;
 }
 

@@ -35,7 +35,7 @@ inline constexpr int kExitBadOption = 2;
 
 // Runs the app as above and returns its exit status. hooks.buildScene runs once before the
 // first frame; hooks.afterFrame after each frame's drawing, before the screenshot and the
-// present.
+// present; hooks.beforeTeardown once the frames have stopped, however they stopped.
 int RunDesktopApp(const DesktopAppOptions& options, const AppHooks& hooks);
 
 // Whether a file can be written at `path` (its folder exists and takes files, an existing file

@@ -137,7 +137,7 @@ void PrefsFile::Load() {
                                                          &std::fclose);
     if (!file) {
         if (errno != ENOENT) {
-            log_("prefs: cannot read " + path_ + ": " + ErrnoText() + "; starting empty");
+            NoteTrouble("prefs: cannot read " + path_ + ": " + ErrnoText() + "; starting empty");
         }
         return;
     }
@@ -146,7 +146,7 @@ void PrefsFile::Load() {
     const bool readFailed = std::ferror(file.get()) != 0;
     text.resize(length);
     if (readFailed) {
-        log_("prefs: cannot read " + path_ + ": " + ErrnoText() + "; starting empty");
+        NoteTrouble("prefs: cannot read " + path_ + ": " + ErrnoText() + "; starting empty");
         return;
     }
     bool tooLong = false;
@@ -158,9 +158,16 @@ void PrefsFile::Load() {
     }
     const int dropped = Parse(text, entries_);
     if (dropped > 0 || tooLong) {
-        log_("prefs: ignored " + std::to_string(dropped) + " unreadable entr" +
-             (dropped == 1 ? "y" : "ies") + (tooLong ? " and everything past 64 KiB" : "") +
-             " in " + path_);
+        NoteTrouble("prefs: ignored " + std::to_string(dropped) + " unreadable entr" +
+                    (dropped == 1 ? "y" : "ies") + (tooLong ? " and everything past 64 KiB" : "") +
+                    " in " + path_);
+    }
+}
+
+void PrefsFile::NoteTrouble(const std::string& line) {
+    if (!troubleLogged_) {
+        troubleLogged_ = true;
+        log_(line);
     }
 }
 
@@ -187,14 +194,14 @@ void PrefsFile::SetInt(std::string_view key, std::int32_t value) {
 
 bool PrefsFile::SaveNow() {
     if (path_.empty()) {
-        log_("prefs: no preference folder; values are kept for this run only");
+        NoteTrouble("prefs: no preference folder; values are kept for this run only");
         return false;
     }
     const std::string text = Format(entries_);
     const std::string temporary = path_ + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log_("prefs: cannot write " + temporary + ": " + ErrnoText());
+        NoteTrouble("prefs: cannot write " + temporary + ": " + ErrnoText());
         return false;
     }
     std::size_t written = 0;
@@ -224,7 +231,7 @@ bool PrefsFile::SaveNow() {
     }
     if (!ok) {
         std::remove(temporary.c_str());
-        log_("prefs: cannot save " + path_ + ": " + failure);
+        NoteTrouble("prefs: cannot save " + path_ + ": " + failure);
         return false;
     }
     // The rename itself lives in the folder's entry list; syncing the folder makes it survive a

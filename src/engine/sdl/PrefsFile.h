@@ -18,11 +18,14 @@ namespace tessfall::engine {
 // other entry reads as absent. A key given twice reads as absent (it cannot be told which
 // value was meant). Each load that drops anything writes ONE log line. Saving writes a temporary
 // file beside the target and renames it over the target, so a crash or a full disk leaves the
-// old file or the new one, never a mix; a failure is logged and reported, never thrown.
+// old file or the new one, never a mix; a failure is logged and reported, never thrown. A file
+// the game cannot use is said once: after one line about reading or writing it, later troubles
+// with it are reported by the return values only (a path that cannot be written stays so, and a
+// line at every game over would say nothing new).
 //
 // Keys are non-empty printable ASCII without '=', '#' and without surrounding blanks; a key
 // outside that set cannot be stored and SetInt refuses it with a log line. An empty path (no
-// preference folder) keeps the values in memory only; each save then logs that.
+// preference folder) keeps the values in memory only; the first save logs that.
 class PrefsFile final : public PreferenceStore {
   public:
     using Log = std::function<void(const std::string&)>;
@@ -56,8 +59,12 @@ class PrefsFile final : public PreferenceStore {
     static bool IsStorableKey(std::string_view key);
 
   private:
+    // Logs a trouble with the file unless one was logged already.
+    void NoteTrouble(const std::string& line);
+
     std::string path_;
     Log log_;
+    bool troubleLogged_ = false;
     std::map<std::string, std::int32_t, std::less<>> entries_;
 };
 

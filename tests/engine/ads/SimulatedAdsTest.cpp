@@ -159,6 +159,24 @@ TEST_F(SimulatedAdsTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
     EXPECT_FALSE(ads.IsFullScreenShowing());
 }
 
+TEST_F(SimulatedAdsTest, TheBackKeyClosesACardOnlyOnceItsButtonWould) {
+    SimulatedAds ads(loop);
+    std::shared_ptr<InterstitialAd> ad = LoadedInterstitial(ads);
+    ad->Show();
+    Seconds(4.5);
+    backend.PressKey(Key::Escape);
+    backend.ReleaseKey(Key::Escape);
+    loop.RunFrame();
+    EXPECT_TRUE(ads.IsFullScreenShowing());
+    Seconds(0.5);
+    backend.PressKey(Key::Escape);
+    backend.ReleaseKey(Key::Escape);
+    loop.RunFrame();
+    loop.RunFrame();
+    EXPECT_THAT(heard.events, ElementsAre("closed"));
+    EXPECT_FALSE(ads.IsFullScreenShowing());
+}
+
 TEST_F(SimulatedAdsTest, AShowThatCannotHappenReportsItInALaterFrame) {
     SimulatedAds ads(loop);
     std::shared_ptr<RewardedAd> ad = ads.CreateRewardedAd("rewarded");

@@ -186,6 +186,21 @@ TEST_F(PrefsFileTest, AnUnreadableFileStartsEmptyWithOneLogLine) {
     EXPECT_EQ(log_.size(), 1u);
 }
 
+TEST_F(PrefsFileTest, AFileThatCanBeNeitherReadNorWrittenIsSaidOnce) {
+    // The file's folder is a plain file.
+    WriteRaw("");
+    PrefsFile store(path_ + "/prefs.txt",
+                    [this](const std::string& line) { log_.push_back(line); });
+    store.Load();
+    for (int save = 0; save < 3; ++save) {
+        store.SetInt("bestScore", save);
+        EXPECT_FALSE(store.SaveNow());
+    }
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("cannot read"), std::string::npos) << log_[0];
+    EXPECT_EQ(store.GetInt("bestScore", -1), 2);
+}
+
 TEST_F(PrefsFileTest, KeysThatCannotBeWrittenBackAreRefused) {
     PrefsFile store = MakeStore();
     for (const char* key : {"", "a=b", "line\nbreak", " lead", "trail ", "#comment", "tab\tkey"}) {

@@ -1,0 +1,84 @@
+#include "scene/StatusRecord.h"
+
+#include "core/FloatText.h"
+#include "logic/FallGameLogic.h"
+#include "platform/Engine.h"
+#include "platform/SceneObject.h"
+#include "shell/MainManager.h"
+#include "shell/MenuBehaviour.h"
+#include "view/FallGameBehaviour.h"
+
+#include <algorithm>
+
+namespace tessfall::scene {
+namespace {
+
+void AppendQuoted(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendField(std::string& out, const char* name) {
+    if (out.size() > 1) {
+        out += ", ";
+    }
+    out += '"';
+    out += name;
+    out += "\": ";
+}
+
+}  // namespace
+
+std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBehaviour& game,
+                         const MainManager& manager) {
+    const FallGameLogic* logic = game.GetLogic();
+    std::string out = "{";
+    AppendField(out, "tess");
+    out += tess == Tess::TessTypes::Hexa2 ? "\"Hexa2\"" : "\"Tri1\"";
+    AppendField(out, "frames");
+    out += std::to_string(engine.FrameCount() + 1);
+    AppendField(out, "score");
+    out += std::to_string(logic != nullptr ? logic->score.score : 0);
+    AppendField(out, "level");
+    out += std::to_string(logic != nullptr ? logic->score.level_0 + 1 : 1);
+    AppendField(out, "best");
+    out += std::to_string(engine.GetPreferences().GetInt("bestScore", 0));
+    AppendField(out, "menu");
+    if (const MenuBehaviour* top = manager.TopMenu()) {
+        AppendQuoted(out, top->GetSceneObject().GetName());
+    } else {
+        out += "null";
+    }
+    AppendField(out, "shape");
+    const FallGameBehaviour::StepOutput* output = game.GetLastOutput();
+    if (logic != nullptr && output != nullptr && !logic->IsGameOver() &&
+        logic->GetTilePosition().shapeTile) {
+        out += "{\"id\": " + std::to_string(logic->GetShapeId()) + ", \"rotation\": ";
+        AppendShortestFloat(out, game.GetShapeRotation());
+        out += ", \"x\": ";
+        AppendShortestFloat(out, output->shapePosition.x);
+        out += ", \"y\": ";
+        AppendShortestFloat(out, output->shapePosition.y);
+        out += '}';
+    } else {
+        out += "null";
+    }
+    AppendField(out, "blocks");
+    const long blocks = logic == nullptr
+                            ? 0
+                            : std::count_if(logic->fallenBlocks.begin(), logic->fallenBlocks.end(),
+                                            [](std::int32_t code) { return code >= 0; });
+    out += std::to_string(blocks);
+    out += '}';
+    return out;
+}
+
+}  // namespace tessfall::scene

@@ -1,0 +1,122 @@
+// The menus on screens from 9:21 to 21:9, phones with notches and home bars, tablets and
+// desktop windows: every menu's card inside the safe area (and above the banner where the menu
+// shows it), every button at least 9 mm and 44 CSS px tall (and no taller than a phone shows it),
+// inside its card, none over another.
+
+#include "SceneFixture.h"
+#include "engine/ads/ScriptedAds.h"
+#include "platform/SceneObject.h"
+#include "scene/MenuLayout.h"
+#include "scene/Shell.h"
+#include "shell/AdManager.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tessfall::scenetest {
+namespace {
+
+ScreenMetrics Scaled(ScreenMetrics m, float scale) {
+    m.displayScale = scale;
+    return m;
+}
+
+// The world box of a button's collider.
+Box ColliderBox(const SceneObject& button) {
+    const BoxCollider& c = *button.GetCollider();
+    const Vec2 half = c.Size() * 0.5f;
+    Box box;
+    for (const Vec2 corner : {c.Center() - half, c.Center() + half}) {
+        const Vec3 w = button.LocalToWorld(Vec3(corner, 0.0f));
+        box.Add(Vec2(w.x, w.y));
+    }
+    return box;
+}
+
+class MenuLayout : public testsupport::EngineFixture,
+                   public ::testing::WithParamInterface<ScreenCase> {
+  protected:
+    void SetUp() override {
+        backend.SetScreenMetrics(GetParam().screen);
+        connection.emplace(AdManager::SetUp(loop, ads));
+        scene::GameSceneSettings settings;
+        settings.tess = Tess::TessTypes::Hexa2;
+        app = scene::BuildGameApp(loop, settings);
+        Frames(2);
+    }
+    void TearDown() override { connection.reset(); }
+
+    engine::ScriptedAds ads;
+    std::optional<AdManager::Connection> connection;
+    std::optional<scene::GameApp> app;
+};
+
+TEST_P(MenuLayout, KeepsEveryMenuInsideTheSafeAreaWithButtonsLargeEnoughToTouch) {
+    const ScreenMetrics& screen = GetParam().screen;
+    const scene::SceneLayout& layout = app->game.layout->Current();
+    const float perPixel = scene::WorldPerPixel(layout, screen);
+    const float dp = scene::PixelsPerDp(screen);
+    const Box safe = SafeAreaInWorld(loop);
+    const float heightDp = static_cast<float>(screen.height) / dp;
+    const float bannerTop =
+        safe.bottom + std::clamp(0.15f * heightDp, 50.0f, 90.0f) * dp * perPixel;
+
+    for (const scene::MenuFrame& frame : app->shell.menus.frames) {
+        MainManager& manager = *app->shell.manager;
+        manager.ClearMenuStack();
+        app->shell.menus.offer->ResetCounter();  // as the manager does before the offer
+        manager.PushMenu(frame.menu);
+        Frames(1);
+        const SceneObject& menu = frame.menu->GetSceneObject();
+        SCOPED_TRACE(menu.GetName());
+        const Box card = DrawnBounds(menu);
+        EXPECT_TRUE(safe.Contains(card, 1e-3f)) << card << " in " << safe;
+        if (frame.menu->WithBottomBanner) {
+            EXPECT_GE(card.bottom, bannerTop - 1e-3f);
+        }
+        std::vector<Box> buttons;
+        for (int i = 0; i < menu.ChildCount(); ++i) {
+            const SceneObject& child = menu.GetChild(i);
+            if (child.GetCollider() == nullptr || !child.IsActiveSelf()) {
+                continue;
+            }
+            const Box box = ColliderBox(child);
+            const float heightPixels = box.Height() / perPixel;
+            EXPECT_GE(heightPixels / dp, scene::menu::kMinButtonDp - 0.01f) << child.GetName();
+            EXPECT_GE(heightPixels / dp, 44.0f) << child.GetName();
+            EXPECT_LE(heightPixels / dp, scene::menu::kMaxButtonDp + 0.01f) << child.GetName();
+            EXPECT_TRUE(card.Contains(box, 1e-3f)) << child.GetName();
+            for (const Box& other : buttons) {
+                EXPECT_FALSE(other.Overlaps(box)) << child.GetName();
+            }
+            buttons.push_back(box);
+        }
+        EXPECT_GE(buttons.size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MenuLayout,
+    ::testing::Values(ScreenCase{"phone9x21", Scaled(Screen(1080, 2520, 130, 70), 2.75f)},
+                      ScreenCase{"phone9x19_5", Scaled(Screen(1170, 2532, 141, 102), 3.0f)},
+                      ScreenCase{"phone9x16", Scaled(Screen(720, 1280), 2.0f)},
+                      ScreenCase{"phoneSideways",
+                                 Scaled(Screen(2532, 1170, 0, 63, 141, 141), 3.0f)},
+                      ScreenCase{"phone21x9", Scaled(Screen(2520, 1080, 0, 0, 130, 0), 2.75f)},
+                      ScreenCase{"tablet3x4", Scaled(Screen(1536, 2048), 2.0f)},
+                      ScreenCase{"tablet4x3", Scaled(Screen(2048, 1536), 2.0f)},
+                      ScreenCase{"desktopPhoneWindow", Screen(390, 844)},
+                      ScreenCase{"desktop16x9", Screen(1280, 720)},
+                      ScreenCase{"desktopSquare", Screen(800, 800)},
+                      ScreenCase{"smallWindow", Screen(320, 480)},
+                      ScreenCase{"smallLandscape", Screen(640, 360)}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tessfall::scenetest

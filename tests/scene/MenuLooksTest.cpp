@@ -1,0 +1,304 @@
+// The menus drawn for real: the whole app in a desktop window (SDL2, GLES2 under a virtual X
+// server), each menu reached as a player reaches it — Escape for the pause menu, shapes dropped
+// to a game over for the continue offer, Escape released on it for the game-over menu with the
+// banner below — on both tilings, Tri1 in the light scheme and Hexa2 in the dark one. Each
+// picture is checked by regions and colours taken from the scene's own objects and kept in
+// TESSFALL_SCREENSHOT_DIR to be looked at.
+
+#include "bots/ShapeDraws.h"
+#include "engine/ads/SimulatedAds.h"
+#include "engine/sdl/DesktopApp.h"
+#include "platform/SceneObject.h"
+#include "scene/Look.h"
+#include "scene/Shell.h"
+#include "shell/AdManager.h"
+#include "support/Image.h"
+#include "support/Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace tessfall::scenetest {
+namespace {
+
+using testsupport::ColorNear;
+using testsupport::Image;
+using testsupport::Pixel;
+
+enum class Shown { Main, Pause, Continue, GameOver };
+
+struct LookCase {
+    const char* name;
+    Tess::TessTypes tess;
+    ColorScheme::Scheme scheme;
+    Shown menu;
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A screen rectangle in picture pixels (origin top-left), from a world box under the camera.
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int CenterX() const { return (left + right) / 2; }
+    int CenterY() const { return (top + bottom) / 2; }
+};
+
+// What the run left on screen, read from the scene before it went.
+struct Seen {
+    std::string menu;  // the top menu's object name; empty for none
+    PixelBox card;
+    PixelBox title;
+    PixelBox firstFace;  // the first button's face
+    PixelBox ring;       // the continue countdown's ring
+    PixelBox score;      // the game-over menu's score digits
+    bool bannerShown = false;
+    ScreenRect banner;
+    int width = 0;
+    int height = 0;
+};
+
+PixelBox ToPixels(const Engine& engine, const SceneObject& object) {
+    const Renderer* renderer = object.GetRenderer();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    const auto add = [&](Vec3 local) {
+        const Vec3 s = engine.GetMainCamera().WorldToScreen(object.LocalToWorld(local));
+        minX = std::min(minX, s.x);
+        maxX = std::max(maxX, s.x);
+        minY = std::min(minY, s.y);
+        maxY = std::max(maxY, s.y);
+    };
+    if (renderer != nullptr && renderer->GetMesh() != nullptr) {
+        for (const Vec3& p : renderer->GetMesh()->positions) {
+            add(p);
+        }
+    } else {
+        add({0.0f, 0.0f, 0.0f});
+    }
+    const int height = engine.GetScreen().height;
+    return {static_cast<int>(minX), height - static_cast<int>(maxY), static_cast<int>(maxX),
+            height - static_cast<int>(minY)};
+}
+
+SceneObject* ChildNamed(const SceneObject& parent, const std::string& name) {
+    for (int i = 0; i < parent.ChildCount(); ++i) {
+        if (parent.GetChild(i).GetName() == name) {
+            return &parent.GetChild(i);
+        }
+    }
+    return nullptr;
+}
+
+std::string ShotPath(const std::string& name) {
+    std::filesystem::create_directories(TESSFALL_SCREENSHOT_DIR);
+    return std::string(TESSFALL_SCREENSHOT_DIR) + "/" + name;
+}
+
+// Runs the app in a 390 × 844 window until the case's menu has been up for a moment; the last
+// frame is written to `path`.
+Seen RunTo(const LookCase& c, const std::string& path) {
+    const std::string prefs = testsupport::TempPath(std::string("menu-prefs-") + c.name);
+    std::filesystem::remove(prefs);
+    engine::DesktopAppOptions options;
+    options.backend.window.width = 390;
+    options.backend.window.height = 844;
+    options.backend.prefsFileOverride = prefs;
+    options.screenshotPath = path;
+
+    bots::ShapeDraws draws(3, {});
+    std::unique_ptr<engine::SimulatedAds> ads;
+    std::optional<AdManager::Connection> connection;
+    std::optional<scene::GameApp> app;
+    Seen seen;
+    int frame = 0;
+    int shownFor = 0;
+
+    engine::AppHooks hooks;
+    hooks.buildScene = [&](engine::FrameLoop& loop) {
+        ads = std::make_unique<engine::SimulatedAds>(loop);
+        connection.emplace(AdManager::SetUp(loop, *ads));
+        scene::GameSceneSettings settings;
+        settings.tess = c.tess;
+        settings.scheme = c.scheme;
+        settings.newGameRandomSource = [&draws] { return draws.Source(); };
+        app = scene::BuildGameApp(loop, settings);
+    };
+    hooks.afterFrame = [&](engine::FrameLoop& loop) {
+        engine::Backend& backend = loop.GetBackend();
+        MainManager& manager = *app->shell.manager;
+        const scene::Menus& menus = app->shell.menus;
+        const auto tap = [&](Key key) {
+            backend.InjectKey(key, true);
+            backend.InjectKey(key, false);
+        };
+        ++frame;
+        MenuBehaviour* wanted = nullptr;
+        switch (c.menu) {
+            case Shown::Main:
+                wanted = menus.main;
+                if (frame == 20) {
+                    manager.PushMenu(menus.main);
+                }
+                break;
+            case Shown::Pause:
+                wanted = menus.pause;
+                if (frame == 20) {
+                    tap(Key::Escape);
+                }
+                break;
+            case Shown::Continue:
+            case Shown::GameOver:
+                wanted = c.menu == Shown::Continue ? static_cast<MenuBehaviour*>(menus.offer)
+                                                   : menus.over;
+                if (manager.TopMenu() == nullptr && AdManager::IsRewardedReady()) {
+                    tap(Key::Space);  // drop to the game over once a continue can be offered
+                } else if (c.menu == Shown::GameOver && manager.TopMenu() == menus.offer) {
+                    tap(Key::Escape);  // released on the offer: given up
+                }
+                break;
+        }
+        const bool waitForBanner = c.menu == Shown::GameOver && !ads->IsBannerShowing();
+        shownFor = manager.TopMenu() == wanted && !waitForBanner ? shownFor + 1 : 0;
+        // Long enough for the menu's pulse to come round and a banner to settle.
+        if (shownFor >= 45 || frame > 3000) {
+            backend.RequestQuit();
+        }
+    };
+    hooks.beforeTeardown = [&](engine::FrameLoop& loop) {
+        const MainManager& manager = *app->shell.manager;
+        if (const MenuBehaviour* top = manager.TopMenu()) {
+            const SceneObject& menu = top->GetSceneObject();
+            seen.menu = menu.GetName();
+            seen.card = ToPixels(loop, *ChildNamed(menu, "Card"));
+            seen.title = ToPixels(loop, *ChildNamed(menu, "Title"));
+            for (int i = 0; i < menu.ChildCount(); ++i) {
+                if (menu.GetChild(i).GetCollider() != nullptr) {
+                    seen.firstFace = ToPixels(loop, *ChildNamed(menu.GetChild(i), "Face"));
+                    break;
+                }
+            }
+            if (SceneObject* ring = ChildNamed(menu, "Ring")) {
+                seen.ring = ToPixels(loop, *ring);
+            }
+            if (SceneObject* score = ChildNamed(menu, "Score")) {
+                seen.score = ToPixels(loop, *score);
+                seen.score.left -= 60;  // around the digits' row
+                seen.score.right += 60;
+                seen.score.top -= 25;
+                seen.score.bottom += 25;
+            }
+        }
+        seen.bannerShown = ads->IsBannerShowing();
+        seen.banner = ads->BannerRect();
+        seen.width = loop.GetScreen().width;
+        seen.height = loop.GetScreen().height;
+        connection.reset();
+        ads.reset();
+    };
+    EXPECT_EQ(engine::RunDesktopApp(options, hooks), engine::kExitDone);
+    std::filesystem::remove(prefs);
+    return seen;
+}
+
+class MenuLooks : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(MenuLooks, ShowTheCardTitleAndButtonsInTheSchemesColours) {
+    const LookCase& c = GetParam();
+    const std::string path = ShotPath(std::string("menu-") + c.name + ".png");
+    const Seen seen = RunTo(c, path);
+    const char* expected[] = {"mainMenu", "pause", "continue", "gameOver"};
+    ASSERT_EQ(seen.menu, expected[static_cast<int>(c.menu)]);
+    Image image;
+    ASSERT_TRUE(image.Load(path)) << path;
+    ASSERT_EQ(image.Width(), seen.width);
+
+    const scene::MenuLook look = scene::MenuLookFor(c.scheme);
+    // The card: its own colour in its left margin, beside the buttons.
+    const Pixel card = image.At(seen.card.left + 8, seen.card.CenterY());
+    EXPECT_TRUE(ColorNear(card, look.panel, 0.02f));
+    // The title: its text in the title colour, on the card.
+    const int title = image.Count(seen.title.left - 150, seen.title.top - 25,
+                                  seen.title.right + 150, seen.title.bottom + 25,
+                                  [&](Pixel p) { return ColorNear(p, look.title, 0.12f); });
+    EXPECT_GT(title, 150) << "title pixels";
+    // The first button's face in its style's colour, shaded: sampled left of its label.
+    const int style = c.menu == Shown::Continue ? static_cast<int>(scene::ButtonStyle::Reward)
+                                                : static_cast<int>(scene::ButtonStyle::Primary);
+    const Rgba face = look.faces[style];
+    const Pixel sample =
+        image.At(seen.firstFace.left + (seen.firstFace.right - seen.firstFace.left) / 8,
+                 seen.firstFace.CenterY());
+    EXPECT_TRUE(ColorNear(sample, face, 0.09f)) << "face";
+    // The veil dims what lies outside the card: the top left corner, darker than the backdrop.
+    const scene::Look around = scene::LookFor(c.scheme);
+    const Pixel corner = image.At(3, 3);
+    EXPECT_LT(testsupport::Brightness(corner),
+              (around.backdropTop.r + around.backdropTop.g + around.backdropTop.b) / 3.0f - 0.04f)
+        << "veil";
+
+    switch (c.menu) {
+        case Shown::Continue: {
+            // The ring in its colour at its edge, the countdown's digit inside.
+            const Pixel ring = image.At(seen.ring.left + 4, seen.ring.CenterY());
+            EXPECT_TRUE(ColorNear(ring, look.ring, 0.05f)) << "ring";
+            const int digit = image.Count(seen.ring.left + 15, seen.ring.top + 15,
+                                          seen.ring.right - 15, seen.ring.bottom - 15,
+                                          [&](Pixel p) { return ColorNear(p, look.title, 0.15f); });
+            EXPECT_GT(digit, 40) << "countdown digit pixels";
+            break;
+        }
+        case Shown::GameOver: {
+            const scene::Look digits = scene::LookFor(c.scheme);
+            const int ink =
+                image.Count(seen.score.left, seen.score.top, seen.score.right, seen.score.bottom,
+                            [&](Pixel p) { return std::fabs(p.r - look.panel.r) > 0.3f; });
+            EXPECT_GT(ink, 60) << "score digit pixels";
+            (void)digits;
+            // The banner across the bottom of the screen, below the card.
+            ASSERT_TRUE(seen.bannerShown);
+            EXPECT_LT(seen.card.bottom,
+                      seen.height - static_cast<int>(seen.banner.y + seen.banner.height));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MenusAndTilings, MenuLooks,
+                         ::testing::Values(LookCase{"main-Tri1-light", Tess::TessTypes::Tri1,
+                                                    ColorScheme::Scheme::LIGHT, Shown::Main},
+                                           LookCase{"pause-Tri1-light", Tess::TessTypes::Tri1,
+                                                    ColorScheme::Scheme::LIGHT, Shown::Pause},
+                                           LookCase{"continue-Tri1-light", Tess::TessTypes::Tri1,
+                                                    ColorScheme::Scheme::LIGHT, Shown::Continue},
+                                           LookCase{"gameOver-Tri1-light", Tess::TessTypes::Tri1,
+                                                    ColorScheme::Scheme::LIGHT, Shown::GameOver},
+                                           LookCase{"main-Hexa2-dark", Tess::TessTypes::Hexa2,
+                                                    ColorScheme::Scheme::DARK, Shown::Main},
+                                           LookCase{"pause-Hexa2-dark", Tess::TessTypes::Hexa2,
+                                                    ColorScheme::Scheme::DARK, Shown::Pause},
+                                           LookCase{"continue-Hexa2-dark", Tess::TessTypes::Hexa2,
+                                                    ColorScheme::Scheme::DARK, Shown::Continue},
+                                           LookCase{"gameOver-Hexa2-dark", Tess::TessTypes::Hexa2,
+                                                    ColorScheme::Scheme::DARK, Shown::GameOver}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace tessfall::scenetest

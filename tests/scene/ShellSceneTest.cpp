@@ -1,0 +1,239 @@
+// The whole app on the headless engine: the game scene with its menus and main manager, the
+// scripted advertising package behind it. What the player sees and presses: the first game at
+// once, the pause menu, the continue offer and its countdown, the game-over menu with the
+// score and the best score, every button of every menu; and the status record.
+
+#include "SceneFixture.h"
+#include "engine/ads/ScriptedAds.h"
+#include "platform/SceneObject.h"
+#include "scene/Menus.h"
+#include "scene/Shell.h"
+#include "scene/StatusRecord.h"
+#include "shell/AdManager.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessfall::scenetest {
+namespace {
+
+using testsupport::FindObject;
+
+class AppFixture : public testsupport::EngineFixture {
+  protected:
+    void Build(Tess::TessTypes tess = Tess::TessTypes::Tri1,
+               ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT,
+               const ScreenMetrics& screen = Screen(1170, 2532, 141, 102)) {
+        backend.SetScreenMetrics(screen);
+        connection.emplace(AdManager::SetUp(loop, ads));
+        scene::GameSceneSettings settings;
+        settings.tess = tess;
+        settings.scheme = scheme;
+        settings.newGameRandomSource = [this] { return draws.Source(); };
+        app = scene::BuildGameApp(loop, settings);
+    }
+    void TearDown() override { connection.reset(); }
+
+    MainManager& Manager() { return *app->shell.manager; }
+    const scene::Menus& Menus() const { return app->shell.menus; }
+    FallGameBehaviour& Game() { return *app->game.game; }
+
+    void Click(const scene::MenuButton& b) {
+        backend.PressPointer(ScreenOf(b.button->GetSceneObject().WorldPosition()));
+        Frames(1);
+        backend.ReleasePointer();
+        Frames(1);
+    }
+    // Drops every shape where it comes in, to the game over; the manager has reacted after.
+    void DropToTheEnd() {
+        for (int i = 0; i < 3000 && !Game().IsGameOver(); ++i) {
+            backend.PressKey(Key::Space);
+            backend.ReleaseKey(Key::Space);
+            Frames(1);
+        }
+        ASSERT_TRUE(Game().IsGameOver());
+        Frames(1);
+    }
+    int Blocks() {
+        const auto& blocks = Game().GetLogic()->fallenBlocks;
+        return static_cast<int>(
+            std::count_if(blocks.begin(), blocks.end(), [](std::int32_t c) { return c >= 0; }));
+    }
+    nlohmann::json Status() {
+        return nlohmann::json::parse(
+            scene::StatusRecord(loop, Tess::TessTypes::Tri1, Game(), Manager()));
+    }
+
+    bots::ShapeDraws draws{5, {}};
+    engine::ScriptedAds ads;
+    std::optional<AdManager::Connection> connection;
+    std::optional<scene::GameApp> app;
+};
+
+// The digits a number display shows, left to right.
+std::string Digits(const NumberBehaviour& number) {
+    std::vector<std::pair<float, char>> shown;
+    const SceneObject& object = number.GetSceneObject();
+    for (int i = 0; i < object.ChildCount(); ++i) {
+        const SceneObject& digit = object.GetChild(i);
+        if (digit.IsActiveSelf() && digit.GetRenderer()->IsEnabled()) {
+            shown.emplace_back(digit.LocalPosition().x, digit.GetName().back());
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    std::string text;
+    for (const auto& [x, c] : shown) {
+        text += c;
+    }
+    return text;
+}
+
+// A game in the app: it starts at once, Escape pauses it under the pause menu, RESUME plays
+// on; a game over without a rewarded advertisement shows the game-over menu with its score and
+// the best score, and PLAY AGAIN starts a new game.
+TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
+    Build();
+    Frames(1);
+    ASSERT_NE(Game().GetLogic(), nullptr);
+    EXPECT_EQ(Manager().TopMenu(), nullptr);
+    EXPECT_FALSE(Menus().plane->IsActiveSelf());
+    for (const scene::MenuFrame& frame : Menus().frames) {
+        EXPECT_FALSE(frame.menu->GetSceneObject().IsActiveSelf());
+    }
+    EXPECT_TRUE(ads.Banners().empty());
+
+    Frames(20);
+    backend.PressKey(Key::Escape);
+    Frames(1);
+    backend.ReleaseKey(Key::Escape);
+    Frames(1);
+    ASSERT_EQ(Manager().TopMenu(), Menus().pause);
+    EXPECT_TRUE(Menus().plane->IsActiveSelf());
+    EXPECT_TRUE(Game().IsPaused());
+    EXPECT_EQ(Status()["menu"], "pause");
+    Click(Menus().pauseResume);
+    EXPECT_EQ(Manager().TopMenu(), nullptr);
+    EXPECT_FALSE(Game().IsPaused());
+
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().over);
+    const int score = Game().GetScore();
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(Digits(*Menus().over->scoreNumberBehaviour), std::to_string(score));
+    EXPECT_EQ(Digits(*Menus().over->bestNumberBehaviour), std::to_string(score));
+    EXPECT_EQ(backend.Preferences().GetInt("bestScore", -1), score);
+    EXPECT_EQ(ads.Banners().size(), 1u);  // the game-over menu shows the banner
+    const nlohmann::json status = Status();
+    EXPECT_EQ(status["menu"], "gameOver");
+    EXPECT_EQ(status["score"], score);
+    EXPECT_EQ(status["best"], score);
+    EXPECT_TRUE(status["shape"].is_null());
+
+    const FallGameLogic* ended = Game().GetLogic();
+    Click(Menus().overNewGame);
+    EXPECT_EQ(Manager().TopMenu(), nullptr);
+    EXPECT_NE(Game().GetLogic(), ended);
+    EXPECT_TRUE(ads.Banners().back()->record.destroyed);
+    Frames(10);
+    EXPECT_FALSE(Status()["shape"].is_null());
+}
+
+// The continue offer: its countdown in the ring, WATCH AD shows the rewarded advertisement,
+// the reward lowers the stack and the game goes on.
+TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
+    Build(Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK);
+    Frames(1);
+    ads.RewardedAds().at(0)->FinishLoad();
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().offer);
+    EXPECT_EQ(Menus().offer->counterText->Text(), "5");
+    Frames(70);
+    EXPECT_EQ(Menus().offer->counterText->Text(), "4");
+    EXPECT_EQ(Status()["menu"], "continue");
+
+    const int blocks = Blocks();
+    Click(Menus().offerWatch);
+    ASSERT_EQ(ads.RewardedAds().at(0)->record.showCount, 1);
+    ads.RewardedAds().at(0)->EarnReward();
+    ads.RewardedAds().at(0)->Close();
+    EXPECT_EQ(Manager().TopMenu(), nullptr);
+    EXPECT_LT(Blocks(), blocks);
+    Frames(5);
+    EXPECT_FALSE(Game().IsGameOver());
+}
+
+TEST_F(AppFixture, NoThanksGivesUpTheContinue) {
+    Build();
+    Frames(1);
+    ads.RewardedAds().at(0)->FinishLoad();
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().offer);
+    Click(Menus().offerDecline);
+    EXPECT_EQ(Manager().TopMenu(), Menus().over);
+    EXPECT_EQ(ads.RewardedAds().at(0)->record.showCount, 0);
+}
+
+TEST_F(AppFixture, ThePauseMenuStartsANewGameOrQuits) {
+    Build();
+    Frames(30);
+    const FallGameLogic* first = Game().GetLogic();
+    backend.PressKey(Key::Escape);
+    backend.ReleaseKey(Key::Escape);
+    Frames(2);
+    Click(Menus().pauseNewGame);
+    EXPECT_EQ(Manager().TopMenu(), nullptr);
+    EXPECT_NE(Game().GetLogic(), first);
+    backend.PressKey(Key::Escape);
+    backend.ReleaseKey(Key::Escape);
+    Frames(2);
+    Click(Menus().pauseQuit);
+    EXPECT_TRUE(backend.IsQuitRequested());
+}
+
+TEST_F(AppFixture, TheGameOverMenuQuits) {
+    Build();
+    Frames(1);
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().over);
+    Click(Menus().overQuit);
+    EXPECT_TRUE(backend.IsQuitRequested());
+}
+
+TEST_F(AppFixture, LeavingTheAppPausesUnderThePauseMenu) {
+    Build();
+    Frames(30);
+    backend.LoseFocus();
+    Frames(2);
+    backend.GainFocus();
+    Frames(10);
+    EXPECT_EQ(Manager().TopMenu(), Menus().pause);
+    EXPECT_TRUE(Game().IsPaused());
+}
+
+TEST_F(AppFixture, TheStatusRecordTellsTheRunningGame) {
+    Build();
+    Frames(40);
+    const nlohmann::json status = Status();
+    EXPECT_EQ(status["tess"], "Tri1");
+    EXPECT_EQ(status["frames"], 40);
+    EXPECT_EQ(status["score"], 0);
+    EXPECT_EQ(status["level"], Game().GetLogic()->score.level_0 + 1);
+    EXPECT_EQ(status["best"], 0);
+    EXPECT_TRUE(status["menu"].is_null());
+    ASSERT_TRUE(status["shape"].is_object());
+    EXPECT_EQ(status["shape"]["id"], Game().GetLogic()->GetShapeId());
+    EXPECT_FLOAT_EQ(status["shape"]["x"].get<float>(), Game().GetLastOutput()->shapePosition.x);
+    EXPECT_FLOAT_EQ(status["shape"]["y"].get<float>(), Game().GetLastOutput()->shapePosition.y);
+    EXPECT_FLOAT_EQ(status["shape"]["rotation"].get<float>(), Game().GetShapeRotation());
+    EXPECT_EQ(status["blocks"], 0);
+}
+
+}  // namespace
+}  // namespace tessfall::scenetest
