@@ -23,7 +23,8 @@
 
   const shell = {
     app,
-    // "loading" → "running", or → "failed" (never leaves "failed").
+    // "loading" → "running" → "ended" (the player quit), or → "failed"; never leaves "failed"
+    // or "ended".
     state: "loading",
     // performance.now() of the first drawn frame: milliseconds since navigation started.
     firstFrameAt: null,
@@ -35,7 +36,7 @@
       const now = performance.now();
       if (this.frames === 0) {
         this.firstFrameAt = now;
-        this.state = this.state === "failed" ? "failed" : "running";
+        this.state = this.state === "loading" ? "running" : this.state;
         loading.hidden = true;
         window.dispatchEvent(new Event("tessfall-first-frame"));
       } else {
@@ -59,7 +60,16 @@
 
     // Replaces the page with a message; the engine calls it too when it cannot start.
     fail(title, text) {
-      this.state = "failed";
+      this.showMessage("failed", title, text);
+    },
+
+    // The game has ended (the player quit; a page cannot close itself): its goodbye instead.
+    end(title, text) {
+      if (this.state !== "failed") this.showMessage("ended", title, text);
+    },
+
+    showMessage(state, title, text) {
+      this.state = state;
       loading.hidden = true;
       canvas.hidden = true;
       message.querySelector("h1").textContent = title;

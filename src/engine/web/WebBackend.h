@@ -35,7 +35,8 @@ namespace tessfall::engine::web {
 // left (IsInForeground false). Injected keys join the event queue as keys from the page do.
 //
 // Does not support: quitting (a page cannot close itself: the frame loop stops and the page
-// stays), more than one canvas, multi-button mice (other buttons are ignored).
+// shows that the game has ended), more than one canvas, multi-button mice (other buttons are
+// ignored).
 //
 // Depends on emscripten (html5.h, EM_JS) and a page that provides the canvas; web/shell.js is
 // told of every drawn frame through window.tessfallShell when that exists.
