@@ -1,14 +1,15 @@
 // What the game's browser tests share: opening the game page, its status record
 // (window.tessfall.status(), the only thing they read besides pixels), gestures played as a
 // finger would, one touch event per drawn frame, and measures taken from the picture.
-import { PHONE, openCheckedBrowser } from "./harness.mjs";
+import { PHONE, openCheckedBrowser, samplePixels } from "./harness.mjs";
 
 // Opens the game at `site` (with `query`) in a fresh browser and waits for its first frames.
 // The browser closes when the test ends, after checking that no console error was written.
-export async function openGame(t, site, { options = PHONE, query = "", initScript } = {}) {
+// `initScript` (called with `initArgument`) runs in the page before its own scripts.
+export async function openGame(t, site, { options = PHONE, query = "", initScript, initArgument } = {}) {
   const browser = await openCheckedBrowser(t, options);
   const page = await browser.context.newPage();
-  if (initScript) await page.addInitScript(initScript);
+  if (initScript) await page.addInitScript(initScript, initArgument);
   await page.goto(`${site.url}${query}`);
   await waitForGame(page);
   return { browser, page };
@@ -169,18 +170,6 @@ export function whiteBox(page) {
   });
 }
 
-// Presses Space every few frames until the game is over (the shapes pile up in the middle).
-export async function dropUntilOver(page, isOver = (s) => s.shape === null, timeout = 60000) {
-  const until = Date.now() + timeout;
-  for (;;) {
-    const now = await status(page);
-    if (isOver(now)) return now;
-    if (Date.now() > until) throw new Error(`no game over: ${JSON.stringify(now)}`);
-    await page.keyboard.press("Space");
-    await waitForGameFrames(page, 4);
-  }
-}
-
 // The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
 // `tolerance`): the tallest band of rows in which at least 40 % of the screen's width has that
 // colour (a face is wide; rings, digits, tiles and the banner's pieces of the same hue are not).
@@ -239,4 +228,44 @@ export function findBright(page, box) {
     },
     box
   );
+}
+
+// The light scheme's button faces (?scheme=light), by style: RESUME, PLAY AGAIN (primary);
+// NEW GAME (secondary); QUIT, NO THANKS (quiet); WATCH AD (reward).
+export const FACES = {
+  primary: [28, 173, 148],
+  secondary: [77, 105, 168],
+  quiet: [224, 230, 240],
+  reward: [250, 184, 41],
+};
+
+// Taps the button whose face has colour `rgb` (FACES) as a finger would; fails when none shows.
+export async function tapButton(page, rgb) {
+  const button = await findButton(page, rgb);
+  if (!button) throw new Error(`no button of colour ${rgb} on screen: ${JSON.stringify(await status(page))}`);
+  await page.touchscreen.tap(button.x, button.y);
+}
+
+// Hides or shows the page as a phone's home button or a tab switch does (document.hidden and a
+// visibilitychange event).
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+// Whether the simulated advertising package's full-screen card is up: its dark backdrop fills
+// the screen's corners and edges, where the light scheme's game, veil and menus are light.
+export async function adCardShown(page) {
+  const width = page.viewportSize().width;
+  const points = [[4, 150], [width - 4, 150], [4, 600], [width - 4, 600]];
+  const pixels = await samplePixels(page, points);
+  return pixels.every((p) => Math.max(p[0], p[1], p[2]) < 50);
+}
+
+// Waits for the end of a game: the menu it brings (status.menu), "continue" or "gameOver".
+export function waitForGameEnd(page, timeout = 30000) {
+  return waitForStatus(page, (s) => s.menu === "continue" || s.menu === "gameOver", null, timeout);
 }

@@ -1,6 +1,6 @@
 // The game at / in Debian's chromium, played as a player would: touch on a phone (390 × 844
-// CSS pixels at DPR 3), keys on a desktop-sized window, the page hidden, turned, left offline,
-// its storage refused and its WebGL context lost. Tests read only window.tessfall.status() and
+// CSS pixels at DPR 3), keys on a desktop-sized window, the page turned, its storage refused
+// and its WebGL context lost (the menus and advertisements: game-menus.test.mjs). Tests read only window.tessfall.status() and
 // pixels, and fail on any console error.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
@@ -16,12 +16,14 @@ import {
   startSite,
 } from "./harness.mjs";
 import {
+  FACES,
   colouredCentroidX,
   dragSteps,
-  dropUntilOver,
   openGame,
   playTouches,
   status,
+  tapButton,
+  waitForGameEnd,
   waitForGameFrames,
   waitForStatus,
   whiteBox,
@@ -201,6 +203,19 @@ describe("the game on a desktop", () => {
     await page.keyboard.press("Space");
     const landed = await waitForStatus(page, (s) => s.blocks > 0, null, 2000);
     assert.ok(landed.blocks >= 4);
+
+    // Escape opens the pause menu, which holds the game, and closes it again.
+    const playing = await waitForStatus(page, (s) => s.shape !== null);
+    await page.keyboard.press("Escape");
+    const paused = await waitForStatus(page, (s) => s.menu !== null);
+    assert.equal(paused.menu, "pause");
+    const held = await waitForGameFrames(page, 20);
+    assert.equal(held.shape.y, paused.shape.y, "the paused game does not fall");
+    await page.keyboard.press("Escape");
+    await waitForStatus(page, (s) => s.menu === null);
+    const resumed = await waitForGameFrames(page, 10);
+    assert.equal(resumed.shape.id, playing.shape.id);
+    assert.ok(resumed.shape.y < held.shape.y, "the game goes on");
   });
 });
 
@@ -241,12 +256,18 @@ describe("the game's page around it", () => {
   ];
   for (const store of refusingStores) {
     test(`with storage ${store.what} the game plays and one console line says why`, async (t) => {
-      const { browser, page } = await openGame(t, site, { query: "?seed=5&ads=none", initScript: store.initScript });
+      const { browser, page } = await openGame(t, site, {
+        query: "?seed=5&ads=none&autoplay=drop&scheme=light",
+        initScript: store.initScript,
+      });
       // Two games end (their best is stored at once); the second refusal says nothing more.
-      const over = await dropUntilOver(page);
-      await waitForStatus(page, (s) => s.shape !== null, null, 10000);
-      await dropUntilOver(page);
+      const over = await waitForGameEnd(page);
+      assert.equal(over.menu, "gameOver");
       assert.ok(over.score > 0);
+      assert.equal(over.best, over.score, "the best is kept while the page is open");
+      await tapButton(page, FACES.primary); // PLAY AGAIN
+      await waitForStatus(page, (s) => s.menu === null);
+      assert.equal((await waitForGameEnd(page)).menu, "gameOver");
       const prefs = browser.logLines().filter((line) => line.startsWith("prefs:"));
       assert.deepEqual(prefs, [store.line]);
     });

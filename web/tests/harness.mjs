@@ -24,6 +24,15 @@ export const PHONE = {
   hasTouch: true,
 };
 
+// Where tests keep pictures of what they saw, for people to look at: web-shots/ beside the
+// build's web/ directory (build/web-release/web-shots).
+export const SHOTS_DIR = path.join(path.dirname(BUILD_DIR), "web-shots");
+
+export async function saveShot(page, name) {
+  fs.mkdirSync(SHOTS_DIR, { recursive: true });
+  await page.screenshot({ path: path.join(SHOTS_DIR, name) });
+}
+
 // Fails with a clear message when the web build has not been made.
 export function requireBuild(...files) {
   const missing = files.filter((f) => !fs.existsSync(path.join(BUILD_DIR, f)));
