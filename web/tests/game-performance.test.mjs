@@ -4,16 +4,14 @@
 // a stacked well in headless Chromium (SwiftShader: every pixel is filled by the CPU) at DPR 3
 // with the drawing buffer's pixel ratio capped at 1, 1.5, 2 (the default) and 3 (no cap).
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
 import { after, before, test } from "node:test";
-import zlib from "node:zlib";
 
 import {
-  BUILD_DIR,
   PHONE,
+  kb,
   median,
   openBrowser,
+  payload,
   percentile,
   requireBuild,
   startSite,
@@ -31,19 +29,10 @@ before(async () => {
 });
 after(() => site?.server.close());
 
-const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const ms = (value) => `${value.toFixed(2)} ms`;
 
 test("payload of the game (js + wasm), raw and gzipped", () => {
-  let raw = 0;
-  let gzipped = 0;
-  for (const name of ["tessfall.js", "tessfall.wasm"]) {
-    const bytes = fs.readFileSync(path.join(BUILD_DIR, name));
-    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
-    raw += bytes.length;
-    gzipped += packed;
-    console.log(`figure: payload ${name}: ${kb(bytes.length)} raw, ${kb(packed)} gzipped`);
-  }
+  const { raw, gzipped } = payload(["tessfall.js", "tessfall.wasm"]);
   console.log(`figure: game payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`);
   assert.ok(gzipped <= PAYLOAD_BUDGET_GZIP, `payload ${kb(gzipped)} gzipped is over budget`);
 });

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 
 import { launchChromium } from "../tools/browser.mjs";
 import { startServer } from "../tools/serve.mjs";
@@ -158,4 +159,21 @@ export function percentile(values, p) {
   if (!sorted.length) return NaN;
   const rank = Math.max(1, Math.ceil((p / 100) * sorted.length));
   return sorted[rank - 1];
+}
+
+export const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+// The build's files `names` as a phone downloads them: prints each one's size raw and gzipped
+// (level 9) as a figure and returns the totals in bytes. Files the build did not make count 0.
+export function payload(names) {
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of names.filter((n) => fs.existsSync(path.join(BUILD_DIR, n)))) {
+    const bytes = fs.readFileSync(path.join(BUILD_DIR, name));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gzipped += packed;
+    console.log(`figure: payload ${name}: ${kb(bytes.length)} raw, ${kb(packed)} gzipped`);
+  }
+  return { raw, gzipped };
 }
