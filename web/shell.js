@@ -3,7 +3,8 @@
 //
 // It checks for WebGL before fetching anything heavy, starts the module on #canvas, shows the
 // loading indicator until the engine reports its first drawn frame, and shows a plain message
-// when the browser cannot run the game. It keeps the page from scrolling, zooming and opening
+// when the browser cannot run the game. A page that names a service worker in
+// data-service-worker has it registered after the first frame. It keeps the page from scrolling, zooming and opening
 // context menus, and records frame figures the engine reports (window.tessfallShell) so tests
 // and the curious can read them.
 (function () {
@@ -22,7 +23,8 @@
 
   const shell = {
     app,
-    // "loading" → "running", or → "failed" (never leaves "failed").
+    // "loading" → "running" → "ended" (the player quit), or → "failed"; never leaves "failed"
+    // or "ended".
     state: "loading",
     // performance.now() of the first drawn frame: milliseconds since navigation started.
     firstFrameAt: null,
@@ -34,7 +36,7 @@
       const now = performance.now();
       if (this.frames === 0) {
         this.firstFrameAt = now;
-        this.state = this.state === "failed" ? "failed" : "running";
+        this.state = this.state === "loading" ? "running" : this.state;
         loading.hidden = true;
         window.dispatchEvent(new Event("tessfall-first-frame"));
       } else {
@@ -58,7 +60,16 @@
 
     // Replaces the page with a message; the engine calls it too when it cannot start.
     fail(title, text) {
-      this.state = "failed";
+      this.showMessage("failed", title, text);
+    },
+
+    // The game has ended (the player quit; a page cannot close itself): its goodbye instead.
+    end(title, text) {
+      if (this.state !== "failed") this.showMessage("ended", title, text);
+    },
+
+    showMessage(state, title, text) {
+      this.state = state;
       loading.hidden = true;
       canvas.hidden = true;
       message.querySelector("h1").textContent = title;
@@ -112,6 +123,21 @@
       console.error("tessfall: aborted: " + what);
     },
   };
+
+  // The page's service worker (data-service-worker), registered once the game draws so that
+  // its caching does not compete with the first load; it keeps the game playable offline.
+  const worker = script.dataset.serviceWorker;
+  if (worker && "serviceWorker" in navigator) {
+    window.addEventListener(
+      "tessfall-first-frame",
+      () => {
+        navigator.serviceWorker.register(worker).catch((error) => {
+          console.warn("tessfall: no offline play: the service worker did not register: " + error);
+        });
+      },
+      { once: true }
+    );
+  }
 
   const module = document.createElement("script");
   module.src = app + ".js";

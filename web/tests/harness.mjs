@@ -1,9 +1,11 @@
 // What every browser test needs: the site served on loopback (page shell + web build), Debian's
 // chromium with a phone-sized touch viewport, a record of console errors, and pixel reads of
 // what the page shows.
+import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 
 import { launchChromium } from "../tools/browser.mjs";
 import { startServer } from "../tools/serve.mjs";
@@ -22,6 +24,15 @@ export const PHONE = {
   isMobile: true,
   hasTouch: true,
 };
+
+// Where tests keep pictures of what they saw, for people to look at: web-shots/ beside the
+// build's web/ directory (build/web-release/web-shots).
+export const SHOTS_DIR = path.join(path.dirname(BUILD_DIR), "web-shots");
+
+export async function saveShot(page, name) {
+  fs.mkdirSync(SHOTS_DIR, { recursive: true });
+  await page.screenshot({ path: path.join(SHOTS_DIR, name) });
+}
 
 // Fails with a clear message when the web build has not been made.
 export function requireBuild(...files) {
@@ -60,6 +71,37 @@ export async function openBrowser(options = PHONE) {
     logLines: () => consoleLines.filter((m) => m.type === "log").map((m) => m.text),
   };
 }
+
+// A fresh browser (as openBrowser) that closes when the test `t` ends, then fails the test if
+// the page wrote an error to the console.
+export async function openCheckedBrowser(t, options = PHONE) {
+  const browser = await openBrowser(options);
+  t.after(async () => {
+    const errors = browser.errors();
+    await browser.close();
+    assert.deepEqual(errors, [], "console errors");
+  });
+  return browser;
+}
+
+// Init scripts that make the page's localStorage refuse: blocked (reading the property throws,
+// as in a sandboxed frame or with storage switched off) or full (every write throws).
+export const BLOCK_STORAGE = () =>
+  Object.defineProperty(window, "localStorage", {
+    get() {
+      throw new DOMException("The operation is insecure.", "SecurityError");
+    },
+  });
+export const FILL_STORAGE = () => {
+  Storage.prototype.setItem = function () {
+    throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+  };
+};
+// What the preference store logs for them ("KEY" stands for the key that could not be saved).
+export const STORAGE_BLOCKED_LINE =
+  "prefs: localStorage is unavailable; preferences last only while the page is open";
+export const STORAGE_FULL_LINE =
+  "prefs: could not save KEY (QuotaExceededError: The quota has been exceeded.); the value lasts only while the page is open";
 
 // Resolves once the engine has drawn `count` frames after the call (window.tessfallShell).
 export async function waitForFrames(page, count, timeout = 20000) {
@@ -117,4 +159,21 @@ export function percentile(values, p) {
   if (!sorted.length) return NaN;
   const rank = Math.max(1, Math.ceil((p / 100) * sorted.length));
   return sorted[rank - 1];
+}
+
+export const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+// The build's files `names` as a phone downloads them: prints each one's size raw and gzipped
+// (level 9) as a figure and returns the totals in bytes. Files the build did not make count 0.
+export function payload(names) {
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of names.filter((n) => fs.existsSync(path.join(BUILD_DIR, n)))) {
+    const bytes = fs.readFileSync(path.join(BUILD_DIR, name));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    gzipped += packed;
+    console.log(`figure: payload ${name}: ${kb(bytes.length)} raw, ${kb(packed)} gzipped`);
+  }
+  return { raw, gzipped };
 }

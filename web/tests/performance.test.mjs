@@ -3,16 +3,14 @@
 // tiles in headless Chromium with software WebGL. Only the payload has a budget checked here:
 // its size does not depend on the machine.
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
 import { after, before, test } from "node:test";
-import zlib from "node:zlib";
 
 import {
-  BUILD_DIR,
   PHONE,
+  kb,
   median,
   openBrowser,
+  payload,
   percentile,
   requireBuild,
   startSite,
@@ -30,22 +28,10 @@ before(async () => {
 });
 after(() => site?.server.close());
 
-const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 test("payload of the sandbox page (js + wasm + data), raw and gzipped", () => {
-  const files = ["tessfall-sandbox.js", "tessfall-sandbox.wasm", "tessfall-sandbox.data"].filter(
-    (name) => fs.existsSync(path.join(BUILD_DIR, name))
-  );
-  let raw = 0;
-  let gzipped = 0;
-  for (const name of files) {
-    const bytes = fs.readFileSync(path.join(BUILD_DIR, name));
-    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
-    raw += bytes.length;
-    gzipped += packed;
-    console.log(`figure: payload ${name}: ${kb(bytes.length)} raw, ${kb(packed)} gzipped`);
-  }
+  const { raw, gzipped } = payload(["tessfall-sandbox.js", "tessfall-sandbox.wasm", "tessfall-sandbox.data"]);
   console.log(`figure: payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`);
   assert.ok(gzipped <= PAYLOAD_BUDGET_GZIP, `payload ${kb(gzipped)} gzipped is over budget`);
 });

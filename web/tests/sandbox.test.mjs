@@ -6,10 +6,15 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import {
+  BLOCK_STORAGE,
+  FILL_STORAGE,
   PHONE,
+  STORAGE_BLOCKED_LINE,
+  STORAGE_FULL_LINE,
   frameCount,
   near,
   openBrowser,
+  openCheckedBrowser,
   requireBuild,
   samplePixels,
   startSite,
@@ -29,12 +34,7 @@ after(() => site?.server.close());
 // sandbox's published state. The browser closes when the test ends, after checking that no
 // console error was written.
 async function openSandbox(t, { options = PHONE, query = "", initScript } = {}) {
-  const browser = await openBrowser(options);
-  t.after(async () => {
-    const errors = browser.errors();
-    await browser.close();
-    assert.deepEqual(errors, [], "console errors");
-  });
+  const browser = await openCheckedBrowser(t, options);
   const page = await browser.context.newPage();
   if (initScript) await page.addInitScript(initScript);
   await page.goto(`${site.url}sandbox.html${query}`);
@@ -168,25 +168,11 @@ describe("the sandbox on a phone", () => {
   });
 
   const refusingStores = [
-    {
-      what: "blocked storage",
-      initScript: () =>
-        Object.defineProperty(window, "localStorage", {
-          get() {
-            throw new DOMException("The operation is insecure.", "SecurityError");
-          },
-        }),
-      logged: "prefs: localStorage is unavailable; preferences last only while the page is open",
-    },
+    { what: "blocked storage", initScript: BLOCK_STORAGE, logged: STORAGE_BLOCKED_LINE },
     {
       what: "full storage",
-      initScript: () => {
-        Storage.prototype.setItem = function () {
-          throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
-        };
-      },
-      logged:
-        "prefs: could not save tessfall.sandboxRuns (QuotaExceededError: The quota has been exceeded.); the value lasts only while the page is open",
+      initScript: FILL_STORAGE,
+      logged: STORAGE_FULL_LINE.replace("KEY", "tessfall.sandboxRuns"),
     },
   ];
   for (const store of refusingStores) {

@@ -27,6 +27,9 @@ const MIME_TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
+// Scripts served as service workers.
+const SERVICE_WORKERS = new Set(["service-worker.js"]);
+
 // The file that answers urlPath, or null. A site is flat: only files directly inside a root
 // are served, so nothing of web/'s tests, tools or node_modules, and no path that climbs out
 // (.., encoded or not), is ever reachable.
@@ -66,12 +69,16 @@ export async function startServer({ roots, port = 0 }) {
     }
     const type = MIME_TYPES[path.extname(file).toLowerCase()] ?? "application/octet-stream";
     const size = fs.statSync(file).size;
-    response.writeHead(200, {
+    const headers = {
       "Content-Type": type,
       "Content-Length": size,
-      // A developer's server: always the files just built.
+      // A developer's server: always the files just built (and a worker checked at each visit).
       "Cache-Control": "no-cache",
-    });
+    };
+    // A service worker must come as JavaScript; this header lets it control the whole site
+    // whatever folder it is served from.
+    if (SERVICE_WORKERS.has(path.basename(file))) headers["Service-Worker-Allowed"] = "/";
+    response.writeHead(200, headers);
     if (request.method === "HEAD") {
       response.end();
       return;
@@ -125,7 +132,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
   }
   try {
     const { url } = await startServer(options);
-    console.log(`serving ${url}sandbox.html (game page: ${url}) — Ctrl+C stops`);
+    console.log(`serving the game at ${url} (the sandbox at ${url}sandbox.html) — Ctrl+C stops`);
   } catch (error) {
     console.error(`serve: ${error.message}`);
     process.exit(1);

@@ -104,7 +104,8 @@ void LocalStoragePreferences::Save() {
         if (tessfall_storage_set(storedKey.c_str(), text.c_str(), reason.data(),
                                  kReasonBufferSize) == 0) {
             entry.unsaved = false;
-        } else {
+        } else if (!reportedUnavailable_ && !reportedSaveFailure_) {
+            reportedSaveFailure_ = true;
             log_.Write("prefs: could not save " + storedKey + " (" + std::string(reason.data()) +
                        "); the value lasts only while the page is open");
         }

@@ -19,7 +19,8 @@ namespace tessfall::engine::web {
 // the memory copy and Save writes the changed ones. Nothing here stops the game: storage that is
 // blocked (privacy settings, sandboxed frames) reads as empty, a value that is not an integer
 // reads as absent, a write refused (quota full, blocked) keeps the value for the rest of the
-// page's life; each is logged, the first two once.
+// page's life. Each is logged: blocked storage and the first refused write once per page (a
+// write refused by storage already reported blocked adds nothing), an unreadable value once.
 class LocalStoragePreferences final : public PreferenceStore {
   public:
     LocalStoragePreferences(DebugLog& log, std::string prefix);
@@ -40,6 +41,7 @@ class LocalStoragePreferences final : public PreferenceStore {
     std::string prefix_;
     mutable std::map<std::string, Entry, std::less<>> entries_;
     mutable bool reportedUnavailable_ = false;
+    bool reportedSaveFailure_ = false;
 };
 
 }  // namespace tessfall::engine::web

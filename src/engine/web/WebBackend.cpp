@@ -53,6 +53,13 @@ EM_JS(void, tessfall_shell_fail,
           if (shell && shell.fail)
               shell.fail(UTF8ToString(title, titleLength), UTF8ToString(text, textLength));
       });
+
+EM_JS(void, tessfall_shell_end,
+      (const char* title, int titleLength, const char* text, int textLength), {
+          var shell = window.tessfallShell;
+          if (shell && shell.end)
+              shell.end(UTF8ToString(title, titleLength), UTF8ToString(text, textLength));
+      });
 // clang-format on
 
 namespace tessfall::engine::web {
@@ -168,7 +175,7 @@ void WebBackend::UpdateGeometry() {
     }
     canvasLeft_ = box[0];
     canvasTop_ = box[1];
-    const CanvasGeometry geometry(box[2], box[3], box[4]);
+    const CanvasGeometry geometry(box[2], box[3], CappedPixelRatio(box[4], options_.maxPixelRatio));
     if (geometry == geometry_ && metrics_.width != 0) {
         return;
     }
@@ -243,6 +250,10 @@ void WebBackend::RequestQuit() {
     if (!quitRequested_) {
         quitRequested_ = true;
         log_.Write("web: quit requested; the frame loop stops (a page cannot close itself)");
+        constexpr std::string_view title = "Thanks for playing";
+        constexpr std::string_view text = "Tessfall has ended. Reload the page to play again.";
+        tessfall_shell_end(title.data(), static_cast<int>(title.size()), text.data(),
+                           static_cast<int>(text.size()));
     }
 }
 

@@ -23,19 +23,20 @@ namespace tessfall::engine::web {
 // its CSS size × devicePixelRatio every frame, so resizes, orientation changes and zoom are
 // followed); touch (first finger is the pointer, real finger count), mouse (left button) and
 // keys (taken on the window, physical key codes) into the engine's input state, with pointer and
-// touch scaled by the drawing buffer's own factor; the safe area from the page's
-// env(safe-area-inset-*), read through the #safe-area-probe element's padding; the display
-// scale from devicePixelRatio; preferences on localStorage; the debug log on the console; a
-// requestAnimationFrame loop that stops while the page is hidden or the WebGL context is lost
-// and resumes when it is back (the frame loop's frame-time cap keeps the first frame after sane).
-// Input that arrives while frames are stopped is dropped, and whatever was held when they
-// stopped is released in the first frame after, so nothing done meanwhile is replayed. A lost
-// context is rebuilt on restore: the render device is made anew and uploads again; until then
+// touch scaled by the drawing buffer's own factor; a cap on the drawing buffer's pixel ratio; the
+// safe area from the page's env(safe-area-inset-*), read through the #safe-area-probe element's
+// padding; the display scale from devicePixelRatio; preferences on localStorage; the debug log on
+// the console; a requestAnimationFrame loop that stops while the page is hidden or the WebGL
+// context is lost and resumes when it is back (the frame loop's frame-time cap keeps the first
+// frame after sane). Input that arrives while frames are stopped is dropped, and whatever was held
+// when they stopped is released in the first frame after, so nothing done meanwhile is replayed. A
+// lost context is rebuilt on restore: the render device is made anew and uploads again; until then
 // the backend's render device draws nothing. A hidden or blurred page is an app the player has
 // left (IsInForeground false). Injected keys join the event queue as keys from the page do.
 //
 // Does not support: quitting (a page cannot close itself: the frame loop stops and the page
-// stays), more than one canvas, multi-button mice (other buttons are ignored).
+// shows that the game has ended), more than one canvas, multi-button mice (other buttons are
+// ignored).
 //
 // Depends on emscripten (html5.h, EM_JS) and a page that provides the canvas; web/shell.js is
 // told of every drawn frame through window.tessfallShell when that exists.
@@ -51,6 +52,12 @@ class WebBackend final : public Backend {
         // Multisampling of the drawing buffer; costly with software WebGL, and at phone pixel
         // ratios the edges are fine without it.
         bool antialias = false;
+        // The highest pixel ratio the drawing buffer is made at (CappedPixelRatio); 0: the
+        // device's own devicePixelRatio, whatever it is.
+        double maxPixelRatio = 0.0;
+        // Where GetLog() writes when set (a program's own filter of the scene's traces); the
+        // backend's warnings and the preferences' lines always go to the console.
+        DebugLog* sceneLog = nullptr;
     };
 
     // Null, with the reason in error, when the page has no WebGL 1.
@@ -71,7 +78,7 @@ class WebBackend final : public Backend {
     double NowSeconds() const override;
     ScreenMetrics GetScreenMetrics() const override { return metrics_; }
     PreferenceStore& GetPreferences() override { return preferences_; }
-    DebugLog& GetLog() override { return log_; }
+    DebugLog& GetLog() override { return options_.sceneLog != nullptr ? *options_.sceneLog : log_; }
     // While the context is lost (no renderer), a device that draws nothing.
     RenderDevice& GetRenderDevice() override;
     bool IsInForeground() const override { return foreground_.IsInForeground(); }

@@ -52,6 +52,12 @@ std::string FormatPreferenceValue(std::int32_t value) {
     return std::to_string(value);
 }
 
+double CappedPixelRatio(double devicePixelRatio, double maxRatio) {
+    const double ratio =
+        std::isfinite(devicePixelRatio) && devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
+    return std::isfinite(maxRatio) && maxRatio > 0.0 ? std::min(ratio, maxRatio) : ratio;
+}
+
 namespace {
 
 int PixelsFor(double css, double ratio) {

@@ -24,6 +24,12 @@ std::optional<Key> KeyFromCode(std::string_view code);
 std::optional<std::int32_t> ParsePreferenceValue(std::string_view text);
 std::string FormatPreferenceValue(std::int32_t value);
 
+// The pixel ratio the drawing buffer is made at: the device's devicePixelRatio, lowered to
+// maxRatio when that is a positive finite number (a 3× phone then fills 4/9 of the pixels at a
+// cap of 2 and still looks sharp). A device ratio that is not a positive finite number counts
+// as 1; a cap that is not (0, negative, infinite) leaves the device's ratio as it is.
+double CappedPixelRatio(double devicePixelRatio, double maxRatio);
+
 // Distances from the CSS box's edges, in CSS pixels.
 struct CssInsets {
     double top = 0.0;

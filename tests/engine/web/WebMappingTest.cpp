@@ -71,6 +71,38 @@ TEST(CanvasGeometry, DegenerateLayoutsGiveAUsableBuffer) {
     }
 }
 
+TEST(CappedPixelRatio, ACapLowersOnlyRatiosAboveIt) {
+    struct Case {
+        const char* what;
+        double device, cap, expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"3x phone, cap 2", 3.0, 2.0, 2.0},
+        {"3x phone, cap 1.5", 3.0, 1.5, 1.5},
+        {"2.75x phone, cap 2", 2.75, 2.0, 2.0},
+        {"1x screen, cap 2", 1.0, 2.0, 1.0},
+        {"zoomed-out desktop below 1x, cap 2", 0.8, 2.0, 0.8},
+        {"exactly at the cap", 2.0, 2.0, 2.0},
+        {"no cap (0)", 3.0, 0.0, 3.0},
+        {"negative cap", 3.0, -1.0, 3.0},
+        {"infinite cap", 3.0, inf, 3.0},
+        {"cap not a number", 3.0, nan, 3.0},
+        {"device ratio not a number", nan, 2.0, 1.0},
+        {"device ratio zero", 0.0, 2.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(CappedPixelRatio(c.device, c.cap), c.expected) << c.what;
+    }
+    // The capped canvas maps touches with the capped factor: 2 pixels per CSS pixel.
+    const CanvasGeometry capped(390.0, 844.0, CappedPixelRatio(3.0, 2.0));
+    EXPECT_EQ(capped.PixelWidth(), 780);
+    EXPECT_EQ(capped.PixelHeight(), 1688);
+    EXPECT_FLOAT_EQ(capped.ToDrawable(100.0, 200.0).x, 200.0f);
+    EXPECT_FLOAT_EQ(capped.Metrics(CssInsets{}).displayScale, 2.0f);
+}
+
 TEST(CanvasGeometry, SafeAreaNeverTurnsNegative) {
     const CanvasGeometry canvas(100.0, 200.0, 2.0);
     const ScreenRect none = canvas.SafeArea(CssInsets{});

@@ -1,0 +1,192 @@
+// The page's adBreak/adConfig (see PageAdPlacement.h). Depends on emscripten (EM_JS and the
+// exported callback below) and the page's window.adBreak, window.adConfig.
+#include "engine/web/PageAdPlacement.h"
+
+#include <emscripten/emscripten.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Calls the showAdFn the page gave break `id` (defined after the JavaScript below).
+void ShowOffer(int id);
+
+// What the page's callbacks say, as tessfall_page_ad_event receives them.
+enum AdCallback : int {
+    kBeforeAd = 0,
+    kAfterAd = 1,
+    kBeforeReward = 2,
+    kAdDismissed = 3,
+    kAdViewed = 4,
+    kAdBreakDone = 5,
+};
+
+// The open breaks by id; a break leaves at its adBreakDone.
+std::map<int, tessfall::engine::AdPlacementApi::Break>& OpenBreaks() {
+    static std::map<int, tessfall::engine::AdPlacementApi::Break> breaks;
+    return breaks;
+}
+
+// Room for a breakStatus text handed over by the page.
+constexpr int kStatusBufferSize = 64;
+char statusBuffer[kStatusBufferSize];
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* tessfall_page_ad_status_buffer() {
+    return statusBuffer;
+}
+
+// A callback of break `id`; for kAdBreakDone the status is in the buffer above.
+EMSCRIPTEN_KEEPALIVE void tessfall_page_ad_event(int id, int callback) {
+    auto& breaks = OpenBreaks();
+    const auto found = breaks.find(id);
+    if (found == breaks.end()) {
+        return;
+    }
+    tessfall::engine::AdPlacementApi::Break& placement = found->second;
+    const auto call = [](const std::function<void()>& f) {
+        if (f) {
+            f();
+        }
+    };
+    switch (callback) {
+        case kBeforeAd:
+            call(placement.beforeAd);
+            break;
+        case kAfterAd:
+            call(placement.afterAd);
+            break;
+        case kBeforeReward:
+            if (placement.beforeReward) {
+                placement.beforeReward([id] { ShowOffer(id); });
+            }
+            break;
+        case kAdDismissed:
+            call(placement.adDismissed);
+            break;
+        case kAdViewed:
+            call(placement.adViewed);
+            break;
+        case kAdBreakDone: {
+            statusBuffer[kStatusBufferSize - 1] = '\0';
+            const std::string status(statusBuffer);
+            const auto done = std::move(placement.adBreakDone);
+            breaks.erase(found);
+            if (done) {
+                done(status);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // extern "C"
+
+// JavaScript inside EM_JS is kept as written: the formatter would split its operators.
+// clang-format off
+EM_JS(int, tessfall_page_offers_ad_break, (), {
+    return typeof window.adBreak === "function" ? 1 : 0;
+});
+
+EM_JS(void, tessfall_page_ad_config, (), {
+    if (typeof window.adConfig !== "function")
+        return;
+    try {
+        window.adConfig({preloadAdBreaks: "on", sound: "off"});
+    } catch (e) {
+        console.log("ads: the page's adConfig failed: " + e);
+    }
+});
+
+// Calls window.adBreak for break `id`; each callback is handed to tessfall_page_ad_event.
+EM_JS(void, tessfall_page_ad_break, (int id, const char* type, const char* name, int reward), {
+    var open = Module.tessfallAdBreaks || (Module.tessfallAdBreaks = {});
+    var ended = false;
+    var tell = function(callback) { if (!ended) _tessfall_page_ad_event(id, callback); };
+    var done = function(info) {
+        if (ended)
+            return;
+        var status = info && typeof info.breakStatus === "string" ? info.breakStatus : "other";
+        stringToUTF8(status, _tessfall_page_ad_status_buffer(), 64);
+        delete open[id];
+        ended = true;
+        _tessfall_page_ad_event(id, 5);
+    };
+    open[id] = {done: done, show: null};
+    var placement = {
+        type: UTF8ToString(type),
+        name: UTF8ToString(name),
+        beforeAd: function() { tell(0); },
+        afterAd: function() { tell(1); },
+        adDismissed: function() { tell(3); },
+        adViewed: function() { tell(4); },
+        adBreakDone: done
+    };
+    if (reward) {
+        placement.beforeReward = function(showAdFn) {
+            if (open[id])
+                open[id].show = showAdFn;
+            tell(2);
+        };
+    }
+    try {
+        window.adBreak(placement);
+    } catch (e) {
+        console.log("ads: the page's adBreak failed: " + e);
+        done({breakStatus: "error"});
+    }
+});
+
+// Calls the showAdFn the page gave break `id`, once; one that throws ends the break.
+EM_JS(void, tessfall_page_ad_show, (int id), {
+    var open = (Module.tessfallAdBreaks || {})[id];
+    var show = open && open.show;
+    if (typeof show !== "function")
+        return;
+    open.show = null;
+    try {
+        show();
+    } catch (e) {
+        console.log("ads: the page's showAdFn failed: " + e);
+        open.done({breakStatus: "error"});
+    }
+});
+// clang-format on
+
+namespace {
+
+void ShowOffer(int id) {
+    tessfall_page_ad_show(id);
+}
+
+}  // namespace
+
+namespace tessfall::engine::web {
+
+bool PageAdPlacement::IsOffered() {
+    return tessfall_page_offers_ad_break() != 0;
+}
+
+void PageAdPlacement::AdConfig() {
+    tessfall_page_ad_config();
+}
+
+void PageAdPlacement::AdBreak(Break placement) {
+    static int nextId = 1;
+    const int id = nextId++;
+    const bool reward = static_cast<bool>(placement.beforeReward);
+    const std::string type = placement.type;
+    const std::string name = placement.name;
+    OpenBreaks().emplace(id, std::move(placement));
+    tessfall_page_ad_break(id, type.c_str(), name.c_str(), reward ? 1 : 0);
+}
+
+}  // namespace tessfall::engine::web

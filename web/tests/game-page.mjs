@@ -1,0 +1,271 @@
+// What the game's browser tests share: opening the game page, its status record
+// (window.tessfall.status(), the only thing they read besides pixels), gestures played as a
+// finger would, one touch event per drawn frame, and measures taken from the picture.
+import { PHONE, openCheckedBrowser, samplePixels } from "./harness.mjs";
+
+// Opens the game at `site` (with `query`) in a fresh browser and waits for its first frames.
+// The browser closes when the test ends, after checking that no console error was written.
+// `initScript` (called with `initArgument`) runs in the page before its own scripts.
+export async function openGame(t, site, { options = PHONE, query = "", initScript, initArgument } = {}) {
+  const browser = await openCheckedBrowser(t, options);
+  const page = await browser.context.newPage();
+  if (initScript) await page.addInitScript(initScript, initArgument);
+  await page.goto(`${site.url}${query}`);
+  await waitForGame(page);
+  return { browser, page };
+}
+
+export async function waitForGame(page) {
+  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout: 20000 });
+}
+
+export const status = (page) => page.evaluate(() => window.tessfall.status());
+
+// Waits until predicate(status) holds (checked each frame); returns that status.
+export async function waitForStatus(page, predicate, argument, timeout = 20000) {
+  const handle = await page.waitForFunction(
+    ([source, arg]) => {
+      const now = window.tessfall.status();
+      // eslint-disable-next-line no-new-func
+      return new Function("s", "arg", `return (${source})(s, arg);`)(now, arg) ? now : null;
+    },
+    [predicate.toString(), argument],
+    { timeout, polling: "raf" }
+  );
+  return handle.jsonValue();
+}
+
+// Waits until `frames` more frames have run (status().frames).
+export async function waitForGameFrames(page, frames, timeout = 20000) {
+  const { frames: from } = await status(page);
+  return waitForStatus(page, (s, until) => s.frames >= until, from + frames, timeout);
+}
+
+// Plays touches on the canvas inside the page, one step per animation frame, as a finger does
+// at 60 frames per second. `steps` is a list of steps, each a list of the fingers down in it
+// as [id, x, y] in CSS pixels; a finger missing from a step has lifted, a new one has landed.
+// The events are the browser's own TouchEvents, so the engine takes them as from a screen.
+export async function playTouches(page, steps) {
+  await page.evaluate(async (steps) => {
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
+    const send = (type, down, changed) => {
+      if (!changed.length) return;
+      const touches = down.map(make);
+      canvas.dispatchEvent(
+        new TouchEvent(type, {
+          bubbles: true,
+          cancelable: true,
+          touches,
+          targetTouches: touches,
+          changedTouches: changed.map(make),
+        })
+      );
+    };
+    let before = [];
+    for (const step of [...steps, []]) {
+      const ids = (list) => new Set(list.map(([id]) => id));
+      const was = ids(before);
+      const now = ids(step);
+      const lifted = before.filter(([id]) => !now.has(id));
+      const landed = step.filter(([id]) => !was.has(id));
+      const moved = step.filter(([id, x, y]) => was.has(id) && before.some((b) => b[0] === id && (b[1] !== x || b[2] !== y)));
+      send("touchend", step, lifted);
+      send("touchstart", step, landed);
+      send("touchmove", step, moved);
+      before = step;
+      await frame();
+    }
+  }, steps);
+}
+
+// One finger from `from` to `to` (CSS pixels) over `frames` frames, lifted in the frame after
+// the last move.
+export function dragSteps(from, to, frames) {
+  const steps = [];
+  for (let i = 0; i <= frames; i++) {
+    const f = i / frames;
+    steps.push([[1, from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f]]);
+  }
+  return steps;
+}
+
+// Decodes a screenshot in a scratch page and hands its pixels to `measure` (run in the page as
+// measure(data, width, height, ratio, argument), data being RGBA bytes); returns its result.
+export async function measurePicture(page, measure, argument) {
+  const png = await page.screenshot({ type: "png" });
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const scratch = await page.context().newPage();
+  try {
+    return await scratch.evaluate(
+      async ([base64, source, r, arg]) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(bitmap, 0, 0);
+        const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+        // eslint-disable-next-line no-new-func
+        return new Function("data", "width", "height", "ratio", "arg", `return (${source})(data, width, height, ratio, arg);`)(
+          data, bitmap.width, bitmap.height, r, arg
+        );
+      },
+      [png.toString("base64"), measure.toString(), ratio, argument]
+    );
+  } finally {
+    await scratch.close();
+  }
+}
+
+// The mean x, in CSS pixels, of the strongly coloured pixels inside `box` ({x, y, width,
+// height} in CSS pixels): in a fresh game's well that is the falling shape alone (the ghost,
+// the grid, the frame and the backdrop are all greys and pale tints).
+export function colouredCentroidX(page, box) {
+  return measurePicture(
+    page,
+    (data, width, height, ratio, b) => {
+      let sum = 0;
+      let count = 0;
+      const x0 = Math.floor(b.x * ratio);
+      const x1 = Math.min(width, Math.floor((b.x + b.width) * ratio));
+      const y0 = Math.floor(b.y * ratio);
+      const y1 = Math.min(height, Math.floor((b.y + b.height) * ratio));
+      for (let y = y0; y < y1; y++) {
+        for (let x = x0; x < x1; x++) {
+          const i = (y * width + x) * 4;
+          const max = Math.max(data[i], data[i + 1], data[i + 2]);
+          const min = Math.min(data[i], data[i + 1], data[i + 2]);
+          if (max > 60 && (max - min) / max > 0.5) {
+            sum += x;
+            count += 1;
+          }
+        }
+      }
+      return count ? { x: sum / count / ratio, pixels: count } : null;
+    },
+    box
+  );
+}
+
+// The box, in CSS pixels, of the well's white grid cells (every channel ≥ 250), or null.
+export function whiteBox(page) {
+  return measurePicture(page, (data, width, height, ratio) => {
+    let left = width;
+    let right = -1;
+    let top = height;
+    let bottom = -1;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const i = (y * width + x) * 4;
+        if (data[i] >= 250 && data[i + 1] >= 250 && data[i + 2] >= 250) {
+          left = Math.min(left, x);
+          right = Math.max(right, x);
+          top = Math.min(top, y);
+          bottom = Math.max(bottom, y);
+        }
+      }
+    }
+    if (right < 0) return null;
+    return { left: left / ratio, top: top / ratio, right: (right + 1) / ratio, bottom: (bottom + 1) / ratio };
+  });
+}
+
+// The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
+// `tolerance`): the tallest band of rows in which at least 40 % of the screen's width has that
+// colour (a face is wide; rings, digits, tiles and the banner's pieces of the same hue are not).
+// Null when there is none.
+export function findButton(page, rgb, tolerance = 30) {
+  return measurePicture(
+    page,
+    (data, width, height, ratio, [colour, tol]) => {
+      let best = null;
+      let band = null;
+      for (let y = 0; y <= height; y++) {
+        let count = 0;
+        let xs = 0;
+        for (let x = 0; y < height && x < width; x++) {
+          const i = (y * width + x) * 4;
+          if ([0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol)) {
+            count += 1;
+            xs += x;
+          }
+        }
+        if (count >= 0.4 * width) {
+          band ??= { rows: 0, sumX: 0, sumY: 0 };
+          band.rows += 1;
+          band.sumX += xs / count;
+          band.sumY += y;
+        } else if (band) {
+          if (!best || band.rows > best.rows) best = band;
+          band = null;
+        }
+      }
+      return best ? { x: best.sumX / best.rows / ratio, y: best.sumY / best.rows / ratio, rows: best.rows } : null;
+    },
+    [rgb, tolerance]
+  );
+}
+
+// The centre, in CSS pixels, of the near-white pixels (every channel ≥ 220) inside `box`.
+export function findBright(page, box) {
+  return measurePicture(
+    page,
+    (data, width, height, ratio, b) => {
+      let sumX = 0;
+      let sumY = 0;
+      let count = 0;
+      for (let y = Math.floor(b.y * ratio); y < Math.min(height, (b.y + b.height) * ratio); y++) {
+        for (let x = Math.floor(b.x * ratio); x < Math.min(width, (b.x + b.width) * ratio); x++) {
+          const i = (y * width + x) * 4;
+          if (data[i] >= 220 && data[i + 1] >= 220 && data[i + 2] >= 220) {
+            sumX += x;
+            sumY += y;
+            count += 1;
+          }
+        }
+      }
+      return count ? { x: sumX / count / ratio, y: sumY / count / ratio, pixels: count } : null;
+    },
+    box
+  );
+}
+
+// The light scheme's button faces (?scheme=light), by style: RESUME, PLAY AGAIN (primary);
+// NEW GAME (secondary); QUIT, NO THANKS (quiet); WATCH AD (reward).
+export const FACES = {
+  primary: [28, 173, 148],
+  secondary: [77, 105, 168],
+  quiet: [224, 230, 240],
+  reward: [250, 184, 41],
+};
+
+// Taps the button whose face has colour `rgb` (FACES) as a finger would; fails when none shows.
+export async function tapButton(page, rgb) {
+  const button = await findButton(page, rgb);
+  if (!button) throw new Error(`no button of colour ${rgb} on screen: ${JSON.stringify(await status(page))}`);
+  await page.touchscreen.tap(button.x, button.y);
+}
+
+// Hides or shows the page as a phone's home button or a tab switch does (document.hidden and a
+// visibilitychange event).
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+// Whether the simulated advertising package's full-screen card is up: its dark backdrop fills
+// the screen's corners and edges, where the light scheme's game, veil and menus are light.
+export async function adCardShown(page) {
+  const width = page.viewportSize().width;
+  const points = [[4, 150], [width - 4, 150], [4, 600], [width - 4, 600]];
+  const pixels = await samplePixels(page, points);
+  return pixels.every((p) => Math.max(p[0], p[1], p[2]) < 50);
+}
+
+// Waits for the end of a game: the menu it brings (status.menu), "continue" or "gameOver".
+export function waitForGameEnd(page, timeout = 30000) {
+  return waitForStatus(page, (s) => s.menu === "continue" || s.menu === "gameOver", null, timeout);
+}
