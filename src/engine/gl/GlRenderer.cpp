@@ -113,8 +113,21 @@ bool GlRenderer::BuildProgram(Program& out, const char* vertex, const char* frag
     return true;
 }
 
+GlRenderer::Glyphs GlRenderer::BakeGlyphs(const std::vector<std::uint8_t>& fontData) {
+    // 40 px from ascender to descender fits the glyph set into 512 × 256 with room to spare,
+    // and stays sharp for labels up to about that many pixels tall.
+    Glyphs glyphs;
+    glyphs.atlas.Bake(fontData, 40.0f, 512, 256, glyphs.error);
+    return glyphs;
+}
+
 std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<std::uint8_t>& fontData,
                                                std::string& error, std::string& warning) {
+    return Create(BakeGlyphs(fontData), error, warning);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const Glyphs& glyphs, std::string& error,
+                                               std::string& warning) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
     if (!BuildProgram(renderer->lit_, shaders::kLitVertex, shaders::kLitFragment, "", error) ||
         !BuildProgram(renderer->unlit_, shaders::kUnlitVertex, shaders::kUnlitFragment, "",
@@ -141,13 +154,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<std::uint8_t>& 
         }
     }
     renderer->white_.Upload(Texture(1, 1, Rgba(1.0f, 1.0f, 1.0f, 1.0f)));
-    // 40 px from ascender to descender fits the glyph set into 512 × 256 with room to spare,
-    // and stays sharp for labels up to about that many pixels tall.
-    std::string bakeError;
-    if (renderer->atlas_.Bake(fontData, 40.0f, 512, 256, bakeError)) {
-        renderer->atlasTexture_.Upload(renderer->atlas_.Pixels());
+    if (glyphs.atlas.IsBaked()) {
+        renderer->atlasTexture_.Upload(glyphs.atlas.Pixels());
+        renderer->atlas_ = glyphs.atlas.WithoutPixels();
     } else {
-        warning += (warning.empty() ? "" : "; ") + ("text labels are not drawn: " + bakeError);
+        warning += (warning.empty() ? "" : "; ") + ("text labels are not drawn: " + glyphs.error);
     }
     renderer->ResetState();
     return renderer;

@@ -49,10 +49,22 @@ class GlRenderer final : public RenderDevice {
         int uploads = 0;       // meshes, textures and text layouts sent to GL this frame
     };
 
-    // Compiles the shaders and bakes the glyph atlas. Null, with the reason in `error`, when a
-    // shader does not build. Without usable font data labels are not drawn, and where the
-    // batched programs do not build every item gets its own call; `warning` says which and why,
-    // and everything else works.
+    // The glyph atlas labels are drawn from, baked from a TrueType font, or why it could not
+    // be. GL-free, so it can be baked on another thread (while the window opens) and once for
+    // several renderers (a lost context restored).
+    struct Glyphs {
+        GlyphAtlas atlas;
+        std::string error;  // empty when baked
+    };
+    static Glyphs BakeGlyphs(const std::vector<std::uint8_t>& fontData);
+
+    // Compiles the shaders and uploads the glyph atlas (keeping no copy of its image). Null,
+    // with the reason in `error`, when a shader does not build. Without baked glyphs labels are
+    // not drawn, and where the batched programs do not build every item gets its own call;
+    // `warning` says which and why, and everything else works.
+    static std::unique_ptr<GlRenderer> Create(const Glyphs& glyphs, std::string& error,
+                                              std::string& warning);
+    // BakeGlyphs, then Create.
     static std::unique_ptr<GlRenderer> Create(const std::vector<std::uint8_t>& fontData,
                                               std::string& error, std::string& warning);
 

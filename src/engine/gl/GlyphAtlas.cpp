@@ -79,6 +79,16 @@ bool GlyphAtlas::Bake(const std::vector<std::uint8_t>& fontData, float pixelHeig
     return true;
 }
 
+GlyphAtlas GlyphAtlas::WithoutPixels() const {
+    GlyphAtlas layout;
+    layout.baked_ = baked_;
+    layout.pixelHeight_ = pixelHeight_;
+    layout.capHeight_ = capHeight_;
+    layout.glyphs_ = glyphs_;
+    layout.present_ = present_;
+    return layout;
+}
+
 const GlyphAtlas::Glyph* GlyphAtlas::GlyphOf(char c) const {
     const auto code = static_cast<unsigned char>(c);
     return code < 128 && present_[code] ? &glyphs_[code] : nullptr;

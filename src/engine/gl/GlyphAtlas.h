@@ -34,6 +34,10 @@ class GlyphAtlas {
     // glyphs' tops: the quads' texture coordinates account for that.
     const Texture& Pixels() const { return pixels_; }
 
+    // The same glyphs without the image (an empty Pixels()), for a user that has uploaded it and
+    // only lays out text from then on.
+    GlyphAtlas WithoutPixels() const;
+
     // Appends the quads of one line of text, `height` units from the font's ascender to its
     // descender, aligned horizontally on x = 0 as asked and centred vertically on y = 0 over the
     // height of a capital letter. Returns the line's width in the same units.

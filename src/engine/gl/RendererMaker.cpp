@@ -5,12 +5,15 @@
 
 namespace tessfall::engine {
 
-RendererMaker::RendererMaker(std::vector<std::uint8_t> fontData, DebugLog& log)
-    : fontData_(std::move(fontData)), log_(&log) {}
+RendererMaker::RendererMaker(const std::vector<std::uint8_t>& fontData, DebugLog& log)
+    : RendererMaker(GlRenderer::BakeGlyphs(fontData), log) {}
+
+RendererMaker::RendererMaker(GlRenderer::Glyphs glyphs, DebugLog& log)
+    : glyphs_(std::move(glyphs)), log_(&log) {}
 
 std::unique_ptr<GlRenderer> RendererMaker::Make(std::string& error) {
     std::string warning;
-    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(fontData_, error, warning);
+    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(glyphs_, error, warning);
     if (!warning.empty() && std::find(logged_.begin(), logged_.end(), warning) == logged_.end()) {
         log_->Write("renderer: " + warning);
         logged_.push_back(warning);

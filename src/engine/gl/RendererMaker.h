@@ -11,19 +11,21 @@
 namespace tessfall::engine {
 
 // Makes the GL renderer for the current context the same way on every platform (desktop at
-// start, web at start and after each restored context): the glyph atlas from the font data, and
-// the warnings of GlRenderer::Create written to the log as "renderer: <warning>", each one once
-// for the maker's life, so a context lost and restored again does not repeat them. The log must
-// outlive the maker.
+// start, web at start and after each restored context): the glyph atlas baked once from the font
+// data, and the warnings of GlRenderer::Create written to the log as "renderer: <warning>", each
+// one once for the maker's life, so a context lost and restored again does not repeat them. The log
+// must outlive the maker.
 class RendererMaker {
   public:
-    RendererMaker(std::vector<std::uint8_t> fontData, DebugLog& log);
+    // Bakes the glyphs now.
+    RendererMaker(const std::vector<std::uint8_t>& fontData, DebugLog& log);
+    RendererMaker(GlRenderer::Glyphs glyphs, DebugLog& log);
 
     // Null, with the reason in `error`, when the current context cannot run the renderer.
     std::unique_ptr<GlRenderer> Make(std::string& error);
 
   private:
-    std::vector<std::uint8_t> fontData_;
+    GlRenderer::Glyphs glyphs_;
     DebugLog* log_;
     std::vector<std::string> logged_;  // warnings written so far
 };

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace tessfall::engine {
 namespace {
@@ -85,16 +86,25 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     }
     backend->prefs_.Load();
 
+    // Reading the font and baking the glyphs needs no GL: it is done while the window and its
+    // context open (tens of milliseconds in the driver), off the way to the first frame.
+    bool fontRead = false;
+    GlRenderer::Glyphs glyphs;
+    std::jthread baker([&options, &fontRead, &glyphs] {
+        const std::vector<std::uint8_t> font = ReadFileBytes(options.fontPath);
+        fontRead = !font.empty();
+        glyphs = GlRenderer::BakeGlyphs(font);
+    });
     backend->window_ = SdlWindow::Open(options.window, error);
+    baker.join();
     if (!backend->window_) {
         error = "no GLES2 window: " + error;
         return nullptr;
     }
-    std::vector<std::uint8_t> font = ReadFileBytes(options.fontPath);
-    if (font.empty()) {
+    if (!fontRead) {
         backend->log_.Write("font file could not be read: " + options.fontPath);
     }
-    RendererMaker maker(std::move(font), backend->log_);
+    RendererMaker maker(std::move(glyphs), backend->log_);
     backend->renderer_ = maker.Make(error);
     if (!backend->renderer_) {
         error = "renderer: " + error;
