@@ -120,7 +120,7 @@ describe("the game's menus in the browser", () => {
     assert.ok(second.score < first.score, `the second seed no longer ends lower (${second.score})`);
     assert.equal(second.best, first.score);
     await page.waitForTimeout(300);
-    const secondCard = await cardHalves(page);
+    const secondCard = await cardHalves(page, firstCard?.region);
     await saveShot(page, "game-over-after-reload.png");
     assert.ok(firstCard && secondCard, "the game-over card is on screen");
     assert.equal(secondCard.best, firstCard.best, "the same best shown after the reload");
@@ -136,11 +136,13 @@ describe("the game's menus in the browser", () => {
 });
 
 // The light card's two halves above its first button (its title and, side by side, the score
-// and the best with their captions), each as a hash of its pixels; null when no card shows.
-function cardHalves(page) {
+// and the best with their captions), each as a hash of its pixels, with the region hashed; null
+// when no card shows. Given the region of an earlier card, that region is hashed, since the
+// button's pulse moves its top edge from one moment to the next.
+function cardHalves(page, region = null) {
   return measurePicture(
     page,
-    (data, width, height, ratio, primary) => {
+    (data, width, height, ratio, [primary, given]) => {
       const white = (i) => data[i] >= 253 && data[i + 1] >= 253 && data[i + 2] >= 253;
       const face = (i) => [0, 1, 2].every((c) => Math.abs(data[i + c] - primary[c]) <= 30);
       let top = -1;
@@ -164,10 +166,15 @@ function cardHalves(page) {
         if (top >= 0 && faces > 0.4 * width) buttonTop = y;
       }
       if (top < 0 || buttonTop < 0) return null;
-      // Clear of the card's rounded corners and of the button's pulse.
-      const y0 = top + Math.round(12 * ratio);
-      const y1 = buttonTop - Math.round(12 * ratio);
-      const middle = Math.round((left + right) / 2);
+      // Clear of the card's rounded corners, and of the button's pulse and its lighter top
+      // (above the rows of its face's colour).
+      const { y0, y1, left: x0, right: x1 } = given ?? {
+        y0: top + Math.round(12 * ratio),
+        y1: buttonTop - Math.round(24 * ratio),
+        left,
+        right,
+      };
+      const middle = Math.round((x0 + x1) / 2);
       const hash = (x0, x1) => {
         let h = 2166136261;
         for (let y = y0; y < y1; y++) {
@@ -179,9 +186,13 @@ function cardHalves(page) {
         return h;
       };
       const inset = Math.round(12 * ratio);
-      return { score: hash(left + inset, middle), best: hash(middle, right - inset) };
+      return {
+        score: hash(x0 + inset, middle),
+        best: hash(middle, x1 - inset),
+        region: { y0, y1, left: x0, right: x1 },
+      };
     },
-    FACES.primary
+    [FACES.primary, region]
   );
 }
 
