@@ -2,6 +2,7 @@
 
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+#include "scene/DigitMeshes.h"
 #include "scene/HudTextures.h"
 #include "scene/Layout.h"
 #include "scene/PlateMeshes.h"
@@ -61,12 +62,16 @@ Hud BuildHud(Scene& scene, const Look& look, float queueScale) {
     h.scoreNumber = &h.score->AddComponent<NumberBehaviour>();
     h.scoreNumber->form = Form::Bevel;
     h.scoreNumber->horizontalAlign = Align::Center;
+    h.scoreNumber->maxWidth = hud::kScoreBox.Width();
+    h.scoreNumber->digitWidth = kDigitWidth;
 
     h.level = &scene.CreateObject("Level");
     SceneObject& levelNumber = MakeChild(scene, *h.level, "LevelNumber");
     NumberBehaviour& number = levelNumber.AddComponent<NumberBehaviour>();
     number.form = Form::Bevel;
     number.horizontalAlign = Align::Left;
+    number.maxWidth = hud::kLevelNumberWidth;
+    number.digitWidth = kDigitWidth;
     const std::shared_ptr<const Mesh> barMesh =
         MakeLevelBarMesh(hud::kLevelBarWidth, hud::kLevelBarHeight);
     h.levelBehaviour = &h.level->AddComponent<LevelBehaviour>();

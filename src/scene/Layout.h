@@ -20,11 +20,13 @@ inline constexpr float kGap = 0.3f;      // between widgets
 inline constexpr float kCaptionHeight = 0.34f;
 inline constexpr float kCaptionGap = 0.12f;
 
-// The score: a centred digit row in its widget's local units, room kept for six digits.
+// The score: a centred digit row in its widget's local units, room kept for six digits; a
+// longer score is drawn smaller to stay in this box.
 inline constexpr Box kScoreBox{-1.225f, -0.25f, 1.225f, 0.25f};
 inline constexpr float kScoreScale = 2.1f;  // at most; a narrow panel takes less
-// The level: the number left-aligned at the widget's origin (two digits at most), the bar to
-// its right.
+// The level: the number left-aligned at the widget's origin (two digits at most, kept
+// kLevelNumberWidth wide), the bar to its right.
+inline constexpr float kLevelNumberWidth = 0.7f;
 inline constexpr float kLevelBarLeft = 0.75f;
 inline constexpr float kLevelBarWidth = 4.0f;
 inline constexpr float kLevelBarHeight = 0.3f;
@@ -41,6 +43,7 @@ inline constexpr float kPickerPitch = 0.74f;
 inline constexpr int kPickerRows = 12;
 inline constexpr float kPickerHeight = kPickerPitch * (kPickerRows - 1) + kPickerRowHeight;
 inline constexpr float kPickerNumberScale = 0.9f;
+inline constexpr float kPickerNumberWidth = 0.75f;  // at most, inside its row's plate
 
 // Between two preview places, besides the tallest shape.
 inline constexpr float kQueueSpacing = 0.2f;

@@ -23,6 +23,10 @@ inline constexpr float kButtonGap = 0.32f;
 inline constexpr float kButtonLip = 0.12f;  // the base showing below a button's face
 inline constexpr float kLabelHeight = 0.64f;
 inline constexpr float kNumberScale = 1.4f;  // score digits: 0.7 units tall
+// The game-over menu's score and best each keep to a column this wide, centred on its half of
+// the card: a quarter unit inside the card's edge and half a unit from the other column. Six
+// digits fit at full size; a longer number is drawn smaller to stay in its column.
+inline constexpr float kNumberColumnWidth = 3.5f;
 inline constexpr float kRingDiameter = 2.1f;
 inline constexpr float kRingWidth = 0.16f;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+#include "scene/DigitMeshes.h"
 #include "scene/MenuLayout.h"
 #include "scene/MenuTextures.h"
 #include "scene/PlateMeshes.h"
@@ -101,6 +102,8 @@ class MenuBuilder {
             auto& display = number.AddComponent<NumberBehaviour>();
             display.form = TilePrefabFactory::TileForm::Bevel;
             display.horizontalAlign = NumberBehaviour::HorizontalAlign::Center;
+            display.maxWidth = kNumberColumnWidth / kNumberScale;
+            display.digitWidth = kDigitWidth;
             return &display;
         };
         left = one(-column, leftCaption, "Score");

@@ -67,6 +67,8 @@ Templates BuildTemplates(Scene& scene, const Look& look) {
     t.pickerNumber = &number.AddComponent<NumberBehaviour>();
     t.pickerNumber->form = TilePrefabFactory::TileForm::Flat;
     t.pickerNumber->horizontalAlign = NumberBehaviour::HorizontalAlign::Center;
+    t.pickerNumber->maxWidth = hud::kPickerNumberWidth / s;
+    t.pickerNumber->digitWidth = kDigitWidth;
     t.pickerNumber->disabled = true;
     return t;
 }

@@ -57,6 +57,8 @@ void LevelPickerBehaviour::NewGame(FallGameScore& gameScore) {
         if (levelNo != nullptr) {
             number.horizontalAlign = levelNo->horizontalAlign;
             number.form = levelNo->form;
+            number.maxWidth = levelNo->maxWidth;
+            number.digitWidth = levelNo->digitWidth;
         }
         levelNumbers.push_back(&number);
     }

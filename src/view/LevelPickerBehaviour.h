@@ -23,8 +23,9 @@ class LevelPickerBehaviour : public Component {
   public:
     // Set in the scene. background: the template of one row's background (its renderer shows
     // the row image, "_MainTex" offset y −0.35); levelNo: the template of a row's number, whose
-    // local position is the number's offset within the row and whose form and alignment the
-    // rows take (it should draw nothing itself, e.g. be inactive: rows are copies of it).
+    // local position is the number's offset within the row and whose form, alignment and
+    // place (maxWidth, digitWidth) the rows take (it should draw nothing itself, e.g. be inactive:
+    // rows are copies of it).
     SceneObject* background = nullptr;
     NumberBehaviour* levelNo = nullptr;
     // From one level's row to the next (level 1 is row 0); y must not be 0.

@@ -7,6 +7,13 @@
 #include <limits>
 
 namespace tessfall {
+namespace {
+
+// Lengths this close count as equal: a row as wide as its place, give or take the rounding of
+// its sums, is drawn at full size.
+constexpr float kTolerance = 0.001f;
+
+}  // namespace
 
 void NumberBehaviour::SetNumber(std::int32_t newNumber) {
     number = newNumber;
@@ -23,7 +30,8 @@ void NumberBehaviour::Redraw() {
     } else if (number < 0) {
         number = -number;
     }
-    if (number != oldNumber || form != oldForm || horizontalAlign != oldHorizontalAlign) {
+    if (number != oldNumber || form != oldForm || horizontalAlign != oldHorizontalAlign ||
+        maxWidth != oldMaxWidth) {
         changed = true;
     } else if (!changed) {
         return;
@@ -55,13 +63,22 @@ void NumberBehaviour::Redraw() {
             offset = (-first - last) * 0.5f;
             break;
     }
+    // A row that fits keeps its positions exactly; a wider one shrinks about the origin.
+    const float width = last - first + digitWidth;
+    const bool shrink = maxWidth > 0.0f && width - maxWidth >= kTolerance;
+    const float scale = shrink ? maxWidth / width : 1.0f;
 
     SceneObject& self = GetSceneObject();
     for (int j = 0; j < length; ++j) {
         SceneObject* digit =
             TilePrefabFactory::CreateNumber(text[static_cast<std::size_t>(j)] - '0', form, &self);
         if (digit != nullptr) {
-            digit->SetLocalPosition({offset + position(j), 0.0f, 0.0f});
+            if (shrink) {
+                digit->SetLocalPosition({(offset + position(j)) * scale, 0.0f, 0.0f});
+                digit->SetLocalScale({scale, scale, scale});
+            } else {
+                digit->SetLocalPosition({offset + position(j), 0.0f, 0.0f});
+            }
         }
         digits.push_back(digit);
     }
@@ -70,6 +87,7 @@ void NumberBehaviour::Redraw() {
     oldForm = form;
     oldHorizontalAlign = horizontalAlign;
     oldNumber = number;
+    oldMaxWidth = maxWidth;
 }
 
 }  // namespace tessfall

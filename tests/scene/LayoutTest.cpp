@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -86,6 +88,32 @@ TEST_P(Layout, KeepsEveryWidgetInsideTheSafeAreaAndApart) {
     EXPECT_EQ(loop.GetMainCamera().Position().x, 0.0f);
     const Box well = game.layout->Current().well;
     EXPECT_NEAR(well.Center().x, 0.0f, 1e-4f);
+}
+
+// The largest score an int holds (the rules add to it without bound) and the last level: the
+// score's digits keep to its slot, shrunk to fit, and still clear of every other widget; the
+// level's number keeps left of its bar.
+TEST_P(Layout, KeepsTheLargestScoreAndLevelInTheirSlots) {
+    const auto& [screen, tess] = GetParam();
+    Build(tess, ColorScheme::Scheme::DARK, screen.screen);
+    Frames(40);
+    ASSERT_TRUE(game.hud.picker->GetChild(0).IsActiveSelf()) << "the picker is not shown";
+
+    // No frame runs after these: the game's next step would show its own score again.
+    game.hud.scoreNumber->SetNumber(std::numeric_limits<std::int32_t>::max());
+    game.hud.levelBehaviour->SetStatus(12, 0.0f, true);
+    const Box slot = game.layout->Current().score;
+    const Box digits = DrawnBounds(*game.hud.score);
+    EXPECT_TRUE(slot.Contains(digits, 1e-3f)) << digits << " in the slot " << slot;
+    // Shrunk only as far as it must: the row spans its slot (the glyphs' ink a little less).
+    EXPECT_GT(digits.Width(), slot.Width() * 0.9f) << digits;
+    EXPECT_NEAR(digits.Center().x, slot.Center().x, 1e-3f) << digits;
+    ExpectInsideAndApart(std::string(screen.name) + " at the largest score");
+
+    const Box number = DrawnBounds(game.hud.level->GetChild(0));
+    const Box bar = DrawnBounds(*game.hud.levelBehaviour->levelBackgroundFinal);
+    ASSERT_FALSE(number.IsEmpty());
+    EXPECT_LT(number.right, bar.left) << number << " and the bar " << bar;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout,

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -98,6 +100,63 @@ TEST_P(MenuLayout, KeepsEveryMenuInsideTheSafeAreaWithButtonsLargeEnoughToTouch)
             buttons.push_back(box);
         }
         EXPECT_GE(buttons.size(), 2u);
+    }
+}
+
+// The game-over card with the largest score and best an int holds, on every screen: each
+// number keeps inside the card, clear of its edge and of the other number, centred under its
+// caption and no smaller than it must be; six digits, the most that fit at full size, are
+// drawn at full size.
+TEST_P(MenuLayout, KeepsTheLargestNumbersOnTheGameOverCard) {
+    MainManager& manager = *app->shell.manager;
+    const scene::Menus& menus = app->shell.menus;
+    manager.ClearMenuStack();
+    manager.PushMenu(menus.over);
+    Frames(1);
+    const SceneObject& menu = menus.over->GetSceneObject();
+    const float scale = menu.LocalScale().x;
+    const auto child = [&](const char* name) -> const SceneObject& {
+        for (int i = 0; i < menu.ChildCount(); ++i) {
+            if (menu.GetChild(i).GetName() == name) {
+                return menu.GetChild(i);
+            }
+        }
+        ADD_FAILURE() << "no " << name;
+        return menu;
+    };
+    const Box card = DrawnBounds(child("Card"));
+    // Clear of the card's edge by a fifth of a unit, and of each other by two fifths.
+    const float margin = 0.2f * scale;
+    const Box inner{card.left + margin, card.bottom, card.right - margin, card.top};
+
+    const auto check = [&](std::int32_t score, std::int32_t best, const char* when) {
+        SCOPED_TRACE(when);
+        menus.over->SetScore(score);
+        menus.over->SetBest(best);
+        const Box left = DrawnBounds(child("Score"));
+        const Box right = DrawnBounds(child("Best"));
+        for (const Box& number : {left, right}) {
+            ASSERT_FALSE(number.IsEmpty());
+            EXPECT_TRUE(inner.Contains(number, 1e-3f)) << number << " in the card " << card;
+        }
+        EXPECT_GE(right.left - left.right, 2.0f * margin) << left << " and " << right;
+        EXPECT_NEAR(left.Center().x, child("ScoreCaption").WorldPosition().x, 0.05f * scale);
+        EXPECT_NEAR(right.Center().x, child("BestCaption").WorldPosition().x, 0.05f * scale);
+    };
+    const std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    check(largest, largest, "both at the largest int");
+    // The digits shrink no further than the room: a ten-digit row still spans most of its half.
+    EXPECT_GT(DrawnBounds(child("Best")).Width(), card.Width() * 0.38f);
+    check(1234567, largest, "seven digits beside ten");
+    check(999999, 999999, "six digits");
+    for (const char* name : {"Score", "Best"}) {
+        const SceneObject& number = child(name);
+        for (int i = 0; i < number.ChildCount(); ++i) {
+            const Renderer* digit = number.GetChild(i).GetRenderer();
+            if (digit != nullptr && digit->IsEnabled()) {
+                EXPECT_EQ(number.GetChild(i).LocalScale().x, 1.0f) << name << " at six digits";
+            }
+        }
     }
 }
 

@@ -19,8 +19,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -40,7 +44,16 @@ struct LookCase {
     Tess::TessTypes tess;
     ColorScheme::Scheme scheme;
     Shown menu;
+    // The window, pixels.
+    int width = 390;
+    int height = 844;
+    // The game-over card with ten-digit numbers: the best as stored before the run (the
+    // largest int), the score set on the menu once it shows.
+    bool largestNumbers = false;
 };
+
+constexpr std::int32_t kLargestBest = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kTenDigitScore = 1234567890;
 
 void PrintTo(const LookCase& c, std::ostream* os) {
     *os << c.name;
@@ -61,9 +74,15 @@ struct Seen {
     std::string menu;  // the top menu's object name; empty for none
     PixelBox card;
     PixelBox title;
-    PixelBox firstFace;  // the first button's face
-    PixelBox ring;       // the continue countdown's ring
-    PixelBox score;      // the game-over menu's score digits
+    PixelBox firstFace;    // the first button's face
+    PixelBox ring;         // the continue countdown's ring
+    PixelBox score;        // the game-over menu's score digits
+    PixelBox scoreDigits;  // the ink of the game-over menu's two numbers, as drawn
+    PixelBox bestDigits;
+    PixelBox hudScore;  // the HUD's score digits
+    std::int32_t hudScoreShown = 0;
+    std::int32_t scoreShown = 0;
+    std::int32_t bestShown = 0;
     bool bannerShown = false;
     ScreenRect banner;
     int width = 0;
@@ -92,6 +111,33 @@ PixelBox ToPixels(const Engine& engine, const SceneObject& object) {
             height - static_cast<int>(minY)};
 }
 
+// The screen box of every mesh drawn under `root` (root included).
+PixelBox DrawnPixels(const Engine& engine, const SceneObject& root) {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    const std::function<void(const SceneObject&)> add = [&](const SceneObject& object) {
+        if (!object.IsActiveInHierarchy()) {
+            return;
+        }
+        const Renderer* renderer = object.GetRenderer();
+        if (renderer != nullptr && renderer->IsEnabled() && renderer->GetMesh() != nullptr) {
+            for (const Vec3& p : renderer->GetMesh()->positions) {
+                const Vec3 s = engine.GetMainCamera().WorldToScreen(object.LocalToWorld(p));
+                minX = std::min(minX, s.x);
+                maxX = std::max(maxX, s.x);
+                minY = std::min(minY, s.y);
+                maxY = std::max(maxY, s.y);
+            }
+        }
+        for (int i = 0; i < object.ChildCount(); ++i) {
+            add(object.GetChild(i));
+        }
+    };
+    add(root);
+    const int height = engine.GetScreen().height;
+    return {static_cast<int>(std::floor(minX)), height - static_cast<int>(std::ceil(maxY)),
+            static_cast<int>(std::ceil(maxX)), height - static_cast<int>(std::floor(minY))};
+}
+
 SceneObject* ChildNamed(const SceneObject& parent, const std::string& name) {
     for (int i = 0; i < parent.ChildCount(); ++i) {
         if (parent.GetChild(i).GetName() == name) {
@@ -111,9 +157,12 @@ std::string ShotPath(const std::string& name) {
 Seen RunTo(const LookCase& c, const std::string& path) {
     const std::string prefs = testsupport::TempPath(std::string("menu-prefs-") + c.name);
     std::filesystem::remove(prefs);
+    if (c.largestNumbers) {
+        std::ofstream(prefs) << "bestScore=" << kLargestBest << "\n";
+    }
     engine::DesktopAppOptions options;
-    options.backend.window.width = 390;
-    options.backend.window.height = 844;
+    options.backend.window.width = c.width;
+    options.backend.window.height = c.height;
     options.backend.prefsFileOverride = prefs;
     options.screenshotPath = path;
 
@@ -124,6 +173,7 @@ Seen RunTo(const LookCase& c, const std::string& path) {
     Seen seen;
     int frame = 0;
     int shownFor = 0;
+    bool scoreSet = false;
 
     engine::AppHooks hooks;
     hooks.buildScene = [&](engine::FrameLoop& loop) {
@@ -169,8 +219,18 @@ Seen RunTo(const LookCase& c, const std::string& path) {
                 }
                 break;
         }
+        if (c.largestNumbers && !scoreSet && manager.TopMenu() == menus.over) {
+            // A score the rules would take an endless game to reach; the best came from the
+            // preference file.
+            menus.over->SetScore(kTenDigitScore);
+            // And the same score in the HUD behind the card (the game stands still under it).
+            app->game.hud.scoreNumber->SetNumber(kTenDigitScore);
+            scoreSet = true;
+        }
         const bool waitForBanner = c.menu == Shown::GameOver && !ads->IsBannerShowing();
-        shownFor = manager.TopMenu() == wanted && !waitForBanner ? shownFor + 1 : 0;
+        const bool waitForScore = c.largestNumbers && !scoreSet;
+        shownFor =
+            manager.TopMenu() == wanted && !waitForBanner && !waitForScore ? shownFor + 1 : 0;
         // Long enough for the menu's pulse to come round and a banner to settle.
         if (shownFor >= 45 || frame > 3000) {
             backend.RequestQuit();
@@ -198,6 +258,16 @@ Seen RunTo(const LookCase& c, const std::string& path) {
                 seen.score.right += 60;
                 seen.score.top -= 25;
                 seen.score.bottom += 25;
+                seen.scoreDigits = DrawnPixels(loop, *score);
+            }
+            if (SceneObject* best = ChildNamed(menu, "Best")) {
+                seen.bestDigits = DrawnPixels(loop, *best);
+            }
+            seen.hudScore = DrawnPixels(loop, *app->game.hud.score);
+            seen.hudScoreShown = app->game.hud.scoreNumber->number;
+            if (top == app->shell.menus.over) {
+                seen.scoreShown = app->shell.menus.over->scoreNumberBehaviour->number;
+                seen.bestShown = app->shell.menus.over->bestNumberBehaviour->number;
             }
         }
         seen.bannerShown = ads->IsBannerShowing();
@@ -275,30 +345,77 @@ TEST_P(MenuLooks, ShowTheCardTitleAndButtonsInTheSchemesColours) {
         default:
             break;
     }
+
+    if (c.largestNumbers) {
+        // The picture is of the card with both ten-digit numbers.
+        ASSERT_EQ(seen.scoreShown, kTenDigitScore);
+        ASSERT_EQ(seen.bestShown, kLargestBest);
+        ASSERT_EQ(seen.hudScoreShown, kTenDigitScore);
+        // The HUD's score stays on the screen too (its slot keeps it clear of the rest, as the
+        // layout tests measure).
+        EXPECT_GE(seen.hudScore.left, 0);
+        EXPECT_LE(seen.hudScore.right, seen.width);
+        EXPECT_GT(seen.hudScore.right - seen.hudScore.left, 40);
+        const PixelBox& score = seen.scoreDigits;
+        const PixelBox& best = seen.bestDigits;
+        // Both rows on the card, clear of its edges and of each other, side by side.
+        EXPECT_GT(score.left, seen.card.left + 4) << "score";
+        EXPECT_LT(best.right, seen.card.right - 4) << "best";
+        EXPECT_LT(score.right, best.left - 4);
+        EXPECT_NEAR(score.CenterY(), best.CenterY(), 2);
+        const auto ink = [&](Pixel p) { return !ColorNear(p, look.panel, 0.12f); };
+        const auto area = [](int left, int right, int top, int bottom) {
+            return std::max(0, right - left) * std::max(0, bottom - top);
+        };
+        // Ink in each row: the digits are drawn, not lost off the card.
+        for (const PixelBox* row : {&score, &best}) {
+            const int drawn = image.Count(row->left, row->top, row->right, row->bottom, ink);
+            EXPECT_GT(drawn, area(row->left, row->right, row->top, row->bottom) / 6)
+                << "digit pixels in [" << row->left << ", " << row->right << "]";
+        }
+        // Beside the rows only the card: its margins and the gap between the two numbers.
+        const int top = std::min(score.top, best.top);
+        const int bottom = std::max(score.bottom, best.bottom);
+        const struct {
+            const char* what;
+            int left;
+            int right;
+        } clear[] = {{"the card's left margin", seen.card.left + 3, score.left - 3},
+                     {"between the numbers", score.right + 3, best.left - 3},
+                     {"the card's right margin", best.right + 3, seen.card.right - 3}};
+        for (const auto& strip : clear) {
+            ASSERT_GT(strip.right, strip.left) << strip.what;
+            EXPECT_EQ(image.Count(strip.left, top, strip.right, bottom, ink), 0) << strip.what;
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(MenusAndTilings, MenuLooks,
-                         ::testing::Values(LookCase{"main-Tri1-light", Tess::TessTypes::Tri1,
-                                                    ColorScheme::Scheme::LIGHT, Shown::Main},
-                                           LookCase{"pause-Tri1-light", Tess::TessTypes::Tri1,
-                                                    ColorScheme::Scheme::LIGHT, Shown::Pause},
-                                           LookCase{"continue-Tri1-light", Tess::TessTypes::Tri1,
-                                                    ColorScheme::Scheme::LIGHT, Shown::Continue},
-                                           LookCase{"gameOver-Tri1-light", Tess::TessTypes::Tri1,
-                                                    ColorScheme::Scheme::LIGHT, Shown::GameOver},
-                                           LookCase{"main-Hexa2-dark", Tess::TessTypes::Hexa2,
-                                                    ColorScheme::Scheme::DARK, Shown::Main},
-                                           LookCase{"pause-Hexa2-dark", Tess::TessTypes::Hexa2,
-                                                    ColorScheme::Scheme::DARK, Shown::Pause},
-                                           LookCase{"continue-Hexa2-dark", Tess::TessTypes::Hexa2,
-                                                    ColorScheme::Scheme::DARK, Shown::Continue},
-                                           LookCase{"gameOver-Hexa2-dark", Tess::TessTypes::Hexa2,
-                                                    ColorScheme::Scheme::DARK, Shown::GameOver}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    MenusAndTilings, MenuLooks,
+    ::testing::Values(
+        LookCase{"main-Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT, Shown::Main},
+        LookCase{"pause-Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT,
+                 Shown::Pause},
+        LookCase{"continue-Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT,
+                 Shown::Continue},
+        LookCase{"gameOver-Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT,
+                 Shown::GameOver},
+        LookCase{"main-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK, Shown::Main},
+        LookCase{"pause-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK,
+                 Shown::Pause},
+        LookCase{"continue-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK,
+                 Shown::Continue},
+        LookCase{"gameOver-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK,
+                 Shown::GameOver},
+        LookCase{"gameOver-largest-Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT,
+                 Shown::GameOver, 390, 844, true},
+        LookCase{"gameOver-largest-Hexa2-dark-landscape", Tess::TessTypes::Hexa2,
+                 ColorScheme::Scheme::DARK, Shown::GameOver, 844, 390, true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 }  // namespace
 }  // namespace tessfall::scenetest

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tessfall::viewtest {
 namespace {
 
@@ -174,6 +176,20 @@ TEST_F(LevelPickerBehaviourTest, ANewGameReusesTheRowsAndShowsAgain) {
     Frames(8);
     EXPECT_TRUE(Main().IsActiveSelf());
     EXPECT_EQ(CountObjects(), objects);
+}
+
+// The rows take the template's place: a two-digit level in a place narrower than its row is
+// drawn smaller, the one-digit levels at full size.
+TEST_F(LevelPickerBehaviourTest, RowsKeepToTheTemplatesPlace) {
+    picker.levelNo->digitWidth = 0.3f;
+    picker.levelNo->maxWidth = 0.5f;
+    picker.NewGame(score);
+    const std::vector<SceneObject*> twelve = Shown(Main().GetChild(23));
+    ASSERT_EQ(twelve.size(), 2u);
+    EXPECT_NEAR(twelve[0]->LocalScale().x, 0.5f / 0.7f, 1e-5f);
+    const std::vector<SceneObject*> nine = Shown(Main().GetChild(17));
+    ASSERT_EQ(nine.size(), 1u);
+    EXPECT_EQ(nine[0]->LocalScale().x, 1.0f);
 }
 
 }  // namespace

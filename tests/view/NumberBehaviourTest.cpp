@@ -114,6 +114,105 @@ INSTANTIATE_TEST_SUITE_P(
             "SevenLeft", 1234567, Align::Left, {0.0f, 0.55f, 0.95f, 1.35f, 1.9f, 2.3f, 2.7f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row's place: a row that fits is drawn exactly as without a limit; a longer one is scaled
+// down as a whole, about the component's origin, until its outer edges are maxWidth apart.
+struct PlaceCase {
+    const char* name;
+    std::int32_t number;
+    Align align;
+    float maxWidth;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DigitPlace : public NumberBehaviourTest, public ::testing::WithParamInterface<PlaceCase> {
+  protected:
+    static constexpr float kDigit = 0.3f;
+
+    // The positions and scales the row is drawn with in a place of `maxWidth`.
+    std::vector<Vec3> Draw(std::int32_t number, Align align, float maxWidth, bool scales) {
+        display.horizontalAlign = align;
+        display.digitWidth = kDigit;
+        display.maxWidth = maxWidth;
+        display.SetNumber(number);
+        std::vector<Vec3> drawn;
+        for (const SceneObject* digit : Digits()) {
+            drawn.push_back(scales ? digit->LocalScale() : digit->LocalPosition());
+        }
+        return drawn;
+    }
+};
+
+TEST_P(DigitPlace, ARowKeepsWithinItsPlaceAboutItsAlignment) {
+    const PlaceCase& c = GetParam();
+    const std::vector<Vec3> free = Draw(c.number, c.align, 0.0f, false);
+    const std::vector<Vec3> placed = Draw(c.number, c.align, c.maxWidth, false);
+    const std::vector<Vec3> scales = Draw(c.number, c.align, c.maxWidth, true);
+    ASSERT_EQ(placed.size(), free.size());
+    ASSERT_FALSE(placed.empty());
+
+    const float freeWidth = free.back().x - free.front().x + kDigit;
+    if (freeWidth <= c.maxWidth + 1e-4f) {
+        // Fits: the very same picture as without a limit.
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i], free[i]) << "digit " << i;
+            EXPECT_EQ(scales[i], Vec3(1.0f, 1.0f, 1.0f)) << "digit " << i;
+        }
+        return;
+    }
+    const float k = c.maxWidth / freeWidth;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        // Every digit and every gap shrinks by the same factor, about the origin.
+        EXPECT_NEAR(placed[i].x, free[i].x * k, 1e-5f) << "digit " << i;
+        EXPECT_NEAR(scales[i].x, k, 1e-6f) << "digit " << i;
+        EXPECT_EQ(scales[i].x, scales[i].y);
+        EXPECT_EQ(scales[i].x, scales[i].z);
+    }
+    const float left = placed.front().x - kDigit * 0.5f * scales.front().x;
+    const float right = placed.back().x + kDigit * 0.5f * scales.back().x;
+    EXPECT_NEAR(right - left, c.maxWidth, 1e-5f);
+    if (c.align == Align::Center) {
+        EXPECT_NEAR(left, -right, 1e-5f);
+    }
+    if (c.align == Align::Left) {
+        EXPECT_EQ(placed.front().x, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DigitPlace,
+    ::testing::Values(
+        // Six digits are exactly 2.45 wide: the boundary, drawn at full size.
+        PlaceCase{"SixDigitsAtTheirWidth", 999999, Align::Center, 2.45f},
+        PlaceCase{"ThreeDigitsWithRoomToSpare", 123, Align::Left, 2.45f},
+        PlaceCase{"SevenDigitsCentred", 1234567, Align::Center, 2.45f},
+        PlaceCase{"LargestIntCentred", std::numeric_limits<std::int32_t>::max(), Align::Center,
+                  2.5f},
+        PlaceCase{"LargestIntLeft", std::numeric_limits<std::int32_t>::max(), Align::Left, 1.0f},
+        PlaceCase{"LargestIntRight", std::numeric_limits<std::int32_t>::max(), Align::Right, 3.0f},
+        PlaceCase{"OneDigitInANarrowPlace", 7, Align::Center, 0.2f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The place is part of what was drawn: a new width redraws, and a shrunk row's pooled digits
+// come back at full size for a number that fits.
+TEST_F(NumberBehaviourTest, APlaceChangeRedrawsAndAShortNumberIsFullSizeAgain) {
+    display.digitWidth = 0.3f;
+    display.SetNumber(1234567);
+    EXPECT_EQ(Digits().front()->LocalScale().x, 1.0f);
+    display.maxWidth = 2.0f;
+    Frames(1);
+    const float shrunk = Digits().front()->LocalScale().x;
+    EXPECT_NEAR(shrunk, 2.0f / 3.0f, 1e-5f);
+
+    display.SetNumber(45);
+    for (const SceneObject* digit : Digits()) {
+        EXPECT_EQ(digit->LocalScale(), Vec3(1.0f, 1.0f, 1.0f)) << digit->GetName();
+    }
+    EXPECT_EQ(Xs(), (std::vector<float>{0.0f, 0.4f}));
+}
+
 TEST_F(NumberBehaviourTest, ANegativeNumberIsShownAndKeptAsItsMagnitude) {
     display.SetNumber(-42);
     EXPECT_EQ(Names(), "flat4 flat2");
