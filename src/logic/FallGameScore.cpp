@@ -2,6 +2,8 @@
 
 #include "core/HSBColor.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 namespace tessfall {
@@ -63,7 +65,9 @@ void FallGameScore::OnNextTile() {
     const int l = level_0;
     eliminatedRows = 0;
     progress += static_cast<float>(r) * 1.00001f;
-    score += 1 + l + (r * (l + 1) * (r + 1) * 5) / 2;
+    // The score stops at the largest int instead of wrapping into a negative one.
+    const long long gained = 1 + l + (r * (l + 1) * (r + 1) * 5) / 2;
+    score = static_cast<int>(std::min<long long>(score + gained, std::numeric_limits<int>::max()));
     RecalculateLevel();
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,16 @@ TEST(FallGameScore, ReachingEachThresholdExactlyPassesIt) {
     EXPECT_TRUE(s.IsFinalLevel());
     EXPECT_EQ(s.GetLevelUpProgress(), -1.0f);
     EXPECT_NEAR(s.GetSpeed(), 48.3883f, 0.0001f);
+}
+
+TEST(FallGameScore, TheScoreStopsAtTheLargestInt) {
+    FallGameScore s;
+    s.SetLevel_1(12);
+    s.score = std::numeric_limits<int>::max() - 3;
+    Land(s, 4);
+    EXPECT_EQ(s.score, std::numeric_limits<int>::max());
+    Land(s, 0);
+    EXPECT_EQ(s.score, std::numeric_limits<int>::max());
 }
 
 TEST(FallGameScore, SpeedsGrowByThirtyPercentPerLevel) {
