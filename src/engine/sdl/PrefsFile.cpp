@@ -108,25 +108,30 @@ bool IsOwnTemporary(std::string_view entry, std::string_view name) {
            IsDigits(entry.substr(dot + 1));
 }
 
-// Removes the temporaries of the file at target left in its folder. Only while the lock is
-// held: then no live copy is writing one.
-void RemoveStaleTemporaries(const std::string& target) {
+// The number of temporaries of the file at target in its folder, removing them when asked.
+// Removing only while the lock is held: then no live copy is writing one.
+int StaleTemporaries(const std::string& target, bool remove) {
     const std::string folder = FolderOf(target);
     const std::string name = target.substr(folder.size());
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) {
-        return;
+        return 0;
     }
     const int dirFd = ::dirfd(dir);
+    int count = 0;
     while (const dirent* entry = ::readdir(dir)) {
         struct stat info {};
         if (IsOwnTemporary(entry->d_name, name) &&
             ::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode)) {
-            ::unlinkat(dirFd, entry->d_name, 0);
+            ++count;
+            if (remove) {
+                ::unlinkat(dirFd, entry->d_name, 0);
+            }
         }
     }
     ::closedir(dir);
+    return count;
 }
 
 double MonotonicSeconds() {
@@ -337,11 +342,16 @@ void PrefsFile::Load() {
     if (RefuseIfNotRegular(target)) {
         return;
     }
-    const Lock lock(target, hooks_.lockBusy);
-    if (lock.GetState() == Lock::State::Held) {
-        RemoveStaleTemporaries(target);
-    } else if (lock.GetState() == Lock::State::TimedOut) {
-        NoteTrouble("prefs: " + target + ".lock stays held by another copy; going on without it");
+    // Reading needs no lock (the file is only ever replaced whole); removing a killed copy's
+    // temporary does.
+    if (StaleTemporaries(target, false) > 0) {
+        const Lock lock(target, hooks_.lockBusy);
+        if (lock.GetState() == Lock::State::Held) {
+            StaleTemporaries(target, true);
+        } else if (lock.GetState() == Lock::State::TimedOut) {
+            NoteTrouble("prefs: " + target +
+                        ".lock stays held by another copy; going on without it");
+        }
     }
     const Snapshot snapshot = ReadSnapshot(target);
     switch (snapshot.kind) {
@@ -434,56 +444,78 @@ bool PrefsFile::Commit(Raise* raise) {
     if (refused_ || RefuseIfNotRegular(target)) {
         return inMemoryOnly();
     }
-    const Lock lock(target, hooks_.lockBusy);
-    if (lock.GetState() == Lock::State::Held) {
-        RemoveStaleTemporaries(target);
-    } else if (lock.GetState() == Lock::State::TimedOut) {
-        NoteTrouble("prefs: " + target + ".lock stays held by another copy; going on without it");
-    }
-
-    // What the file holds now: another copy may have written since this one read it.
-    const Snapshot snapshot = ReadSnapshot(target);
-    Entries merged;
+    // The file's entries with this copy's changes put over them: a raise as the higher value,
+    // a set as its own. False when the file turned out not to be a regular file.
     bool damaged = false;
-    switch (snapshot.kind) {
-        case Snapshot::Kind::NotRegular:
-            Refuse();
-            return inMemoryOnly();
-        case Snapshot::Kind::Failed:
-            // Unreadable but perhaps writable: this copy's entries stand for it.
-            merged = entries_;
-            break;
-        case Snapshot::Kind::Read: {
-            int dropped = 0;
-            bool tooLong = false;
-            damaged = ParseSnapshot(snapshot, merged, dropped, tooLong);
-            break;
+    const auto merge = [&](const Snapshot& snapshot, Entries& merged) {
+        damaged = false;
+        switch (snapshot.kind) {
+            case Snapshot::Kind::NotRegular:
+                return false;
+            case Snapshot::Kind::Failed:
+                // Unreadable but perhaps writable: this copy's entries stand for it.
+                merged = entries_;
+                break;
+            case Snapshot::Kind::Read: {
+                int dropped = 0;
+                bool tooLong = false;
+                damaged = ParseSnapshot(snapshot, merged, dropped, tooLong);
+                break;
+            }
+            case Snapshot::Kind::Missing:
+                break;
         }
-        case Snapshot::Kind::Missing:
-            break;
-    }
-    for (const auto& [key, change] : unsaved_) {
-        const std::int32_t ours = entries_.at(key);
-        const auto stored = merged.find(key);
-        if (change == Change::Raise && stored != merged.end()) {
-            stored->second = std::max(stored->second, ours);
-        } else {
-            merged.insert_or_assign(key, ours);
+        for (const auto& [key, change] : unsaved_) {
+            const std::int32_t ours = entries_.at(key);
+            const auto stored = merged.find(key);
+            if (change == Change::Raise && stored != merged.end()) {
+                stored->second = std::max(stored->second, ours);
+            } else {
+                merged.insert_or_assign(key, ours);
+            }
         }
-    }
-    bool write = raise == nullptr;
-    if (raise != nullptr) {
+        return true;
+    };
+    // The raise's outcome on merged; false when there is nothing to write for it.
+    const auto applyRaise = [&](Entries& merged) {
         const auto found = merged.find(raise->key);
         const std::int32_t current = found != merged.end() ? found->second : raise->defaultValue;
         raise->result = std::max(current, raise->value);
-        if (raise->value > current) {
-            merged.insert_or_assign(std::string(raise->key), raise->value);
-            unsaved_.insert_or_assign(std::string(raise->key), Change::Raise);
-            write = true;
+        if (raise->value <= current) {
+            return false;
+        }
+        merged.insert_or_assign(std::string(raise->key), raise->value);
+        return true;
+    };
+
+    if (raise != nullptr) {
+        // Most game overs beat no best: a look at the file, which is only ever replaced whole,
+        // settles those without the lock. A stored best only grows, so the answer holds.
+        Entries merged;
+        if (merge(ReadSnapshot(target), merged) && !applyRaise(merged)) {
+            entries_ = std::move(merged);
+            return true;
         }
     }
+
+    const Lock lock(target, hooks_.lockBusy);
+    if (lock.GetState() == Lock::State::Held) {
+        StaleTemporaries(target, true);
+    } else if (lock.GetState() == Lock::State::TimedOut) {
+        NoteTrouble("prefs: " + target + ".lock stays held by another copy; going on without it");
+    }
+    // What the file holds now: another copy may have written since this one read it.
+    const Snapshot snapshot = ReadSnapshot(target);
+    Entries merged;
+    if (!merge(snapshot, merged)) {
+        Refuse();
+        return inMemoryOnly();
+    }
+    const bool raised = raise != nullptr && applyRaise(merged);
     entries_ = std::move(merged);
-    if (!write) {
+    if (raised) {
+        unsaved_.insert_or_assign(std::string(raise->key), Change::Raise);
+    } else if (raise != nullptr) {
         return true;
     }
     if (damaged) {

@@ -24,17 +24,18 @@ namespace tessfall::engine {
 // could block on it: one log line, the values last for the run, nothing is ever written there.
 //
 // Several copies of the game may share the file (every copy started without --prefs uses the
-// same one). Each load and each write holds an exclusive flock on "<file>.lock" beside the file.
-// A write re-reads the file under it, puts over what it holds the keys this copy changed since
-// (the last writer's), lets RaiseInt keep the higher of the stored and the given value, and
-// writes the result to a temporary file of a unique name beside the file ("<file>.tmp.PID.N"),
-// synced to disk before it is renamed over the file: a crash, a kill or a full disk leaves the
-// old file or the new one, never a mix or an empty file. Temporary files of that naming (and
-// the "<file>.tmp" of earlier builds) are removed while the lock is held, when no live copy can
-// be writing one, so a killed copy's leftover goes at the next start or write. A lock another
-// copy holds for longer than kLockWaitSeconds (a stopped process) is not waited for beyond
-// that: one log line, and the write goes on without it. A symbolic link is written through: the
-// file, its lock and its temporaries are those of the link's final target.
+// same one). Every write holds an exclusive flock on "<file>.lock" beside the file (made at the
+// first write): it re-reads the file under it, puts over what it holds the keys this copy
+// changed since (the last writer's), lets RaiseInt keep the higher of the stored and the given
+// value, and writes the result to a temporary file of a unique name beside the file
+// ("<file>.tmp.PID.N"), synced to disk before it is renamed over the file: a crash, a kill or a
+// full disk leaves the old file or the new one, never a mix or an empty file. Reading needs no
+// lock, and a RaiseInt that raises nothing reads only. Temporary files of that naming (and the
+// "<file>.tmp" of earlier builds) are removed while the lock is held, when no live copy can be
+// writing one: by the next write, and by a load that finds one. A lock another copy holds for
+// longer than kLockWaitSeconds (a stopped process) is not waited for beyond that: one log line,
+// and the work goes on without it. A symbolic link is written through: the file, its lock and
+// its temporaries are those of the link's final target.
 //
 // A failure is logged and reported, never thrown. A file the game cannot use is said once: after
 // one line about reading or writing it, later troubles with it are reported by the return values
@@ -52,7 +53,7 @@ class PrefsFile final : public PreferenceStore {
     // Files larger than this are not preference files the game wrote; only their first part is
     // read.
     static constexpr std::size_t kMaxFileBytes = 64 * 1024;
-    // The longest a load or a write waits for another copy's lock.
+    // The longest a write (or a load that cleans up) waits for another copy's lock.
     static constexpr double kLockWaitSeconds = 10.0;
 
     PrefsFile(std::string path, Log log);

@@ -260,6 +260,21 @@ TEST_F(PrefsFileTest, ABestWithoutItsNewlineOrGivenTwiceIsNotLoweredByALowerScor
     }
 }
 
+// A start and a game over that beats nothing leave the folder as it was: no write, not even
+// the lock file.
+TEST_F(PrefsFileTest, AGameOverThatBeatsNothingWritesNothing) {
+    WriteRaw("bestScore=10\nother=2");
+    PrefsFile store = MakeStore();
+    store.Load();
+    EXPECT_EQ(store.RaiseInt("bestScore", 5, 0), 10);
+    EXPECT_EQ(store.RaiseInt("bestScore", 10, 0), 10);
+    EXPECT_EQ(store.RaiseInt("unset", 0, 0), 0);
+    EXPECT_EQ(ReadRaw(), "bestScore=10\nother=2");
+    EXPECT_FALSE(fs::exists(path_ + ".lock"));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
 // Without a preference folder the best lasts for the run; the first raise that would have
 // written says so, once.
 TEST_F(PrefsFileTest, WithoutAFolderTheBestIsRaisedInMemoryAndSaidOnce) {
