@@ -26,6 +26,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace tessfall::game {
@@ -282,6 +283,7 @@ TEST(BestScore, SurvivesARealRestart) {
     ASSERT_TRUE(image.Load(path)) << path;
     EXPECT_GT(CardPixels(image), 20000) << "the game-over menu's card";
     std::filesystem::remove(prefs);
+    std::filesystem::remove(prefs + ".lock");
     std::filesystem::remove(status);
 }
 
@@ -318,6 +320,8 @@ TEST(BestScore, ADamagedPreferenceFileIsReadAroundAndSaidOnce) {
     EXPECT_NE(ReadText(prefs).find("bestScore=" + std::to_string(run["score"].get<int>())),
               std::string::npos);
     std::filesystem::remove(prefs);
+    std::filesystem::remove(prefs + ".bad");
+    std::filesystem::remove(prefs + ".lock");
     std::filesystem::remove(status);
     std::filesystem::remove(errors);
 }
@@ -343,6 +347,32 @@ TEST(BestScore, AnUnwritablePreferenceFileLeavesTheGamePlayingAndIsSaidOnce) {
     const std::string text = ReadText(errors);
     EXPECT_EQ(CountLines(text, "prefs:"), 1) << text;
     std::filesystem::remove(blocker);
+    std::filesystem::remove(status);
+    std::filesystem::remove(errors);
+}
+
+// A FIFO as the preference file would hold the game before its window opens if it were read as
+// a file: the game plays to its end, keeps the best for the run, says why once, and leaves the
+// FIFO as it was.
+TEST(BestScore, AFifoAsThePreferenceFileIsRefusedAndTheGamePlays) {
+    const std::string fifo = testsupport::TempPath("fifo-prefs");
+    const std::string status = testsupport::TempPath("fifo-status.json");
+    const std::string errors = testsupport::TempPath("fifo-stderr.txt");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(RunGame("--bot drop --ads none --seed 1 --frames 300 --prefs " +
+                      testsupport::ShellQuote(fifo) + " --status " +
+                      testsupport::ShellQuote(status) + " 2>" + testsupport::ShellQuote(errors)),
+              0);
+    const nlohmann::json run = ReadStatus(status);
+    EXPECT_EQ(run["menu"], "gameOver") << run;
+    EXPECT_GT(run["score"].get<int>(), 0);
+    EXPECT_EQ(run["best"], run["score"]);
+    const std::string text = ReadText(errors);
+    EXPECT_EQ(CountLines(text, "prefs:"), 1) << text;
+    EXPECT_EQ(CountLines(text, "not a regular file"), 1) << text;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    std::filesystem::remove(fifo);
     std::filesystem::remove(status);
     std::filesystem::remove(errors);
 }

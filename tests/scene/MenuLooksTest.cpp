@@ -279,6 +279,7 @@ Seen RunTo(const LookCase& c, const std::string& path) {
     };
     EXPECT_EQ(engine::RunDesktopApp(options, hooks), engine::kExitDone);
     std::filesystem::remove(prefs);
+    std::filesystem::remove(prefs + ".lock");
     return seen;
 }
 

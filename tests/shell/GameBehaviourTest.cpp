@@ -89,6 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, BestScore,
                                            BestCase{"AboveStored", 400, 401, 401, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another copy of the game on the same store (a second window) saved a higher best after this
+// one had read its own: the game-over menu shows the higher one and this copy never saves over
+// it, until its own score beats it.
+TEST_F(GameBehaviourTest, TheBestIsTheHighestAnyCopySaved) {
+    prefs.SetInt("bestScore", 400);
+    prefs.Save();
+    ASSERT_EQ(prefs.GetInt("bestScore", 0), 400);
+    prefs.SaveFromAnotherCopy("bestScore", 900);
+    const int savesBefore = prefs.SaveCount();
+    for (const std::int32_t score : {0, 400, 500, 900}) {
+        game.score = score;
+        EXPECT_EQ(game.GetBest(), 900) << score;
+    }
+    EXPECT_EQ(prefs.SaveCount(), savesBefore);
+    EXPECT_EQ(prefs.SavedInt("bestScore"), 900);
+    game.score = 901;
+    EXPECT_EQ(game.GetBest(), 901);
+    EXPECT_EQ(prefs.SaveCount(), savesBefore + 1);
+    EXPECT_EQ(prefs.SavedInt("bestScore"), 901);
+}
+
 // A game that does not override GetScore scores 0 and never changes the stored best.
 TEST_F(GameBehaviourTest, TheBaseScoreIsZero) {
     class Plain final : public GameBehaviour {

@@ -31,15 +31,7 @@ void GameBehaviour::SetGameOverResurection(std::unique_ptr<IGameOverResurection>
 }
 
 std::int32_t GameBehaviour::GetBest() {
-    PreferenceStore& store = GetEngine().GetPreferences();
-    const std::int32_t stored = store.GetInt(KeyBestScore, 0);
-    const std::int32_t score = GetScore();
-    if (score > stored) {
-        store.SetInt(KeyBestScore, score);
-        store.Save();
-        return score;
-    }
-    return stored;
+    return GetEngine().GetPreferences().RaiseInt(KeyBestScore, GetScore(), 0);
 }
 
 }  // namespace tessfall

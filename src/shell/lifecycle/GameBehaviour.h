@@ -60,7 +60,9 @@ class GameBehaviour : public Component {
     void SetPaused(bool value) { paused = value; }
     bool IsPaused() const { return paused; }
 
-    // The stored best score, replaced (and saved at once) when the current score beats it.
+    // The best score: the higher of the current score and the stored best, which another copy of
+    // the game on the same store may have raised since this one started; replaced and saved at
+    // once when the current score beats it.
     std::int32_t GetBest();
 
   private:
