@@ -367,7 +367,8 @@ int RunWithoutDisplay(const std::string& arguments, std::string& output) {
 TEST(BadOptions, EndTheProgramWithStatus2AndOneLineBeforeAnyWindowOpens) {
     for (const char* arguments :
          {"--tess Hexa1", "--scheme sepia", "--size 300", "--screenshot /no/such/folder/shot.png",
-          "--frames -3", "--ads always", "--bot random", "--status /no/such/folder/status.json"}) {
+          "--frames -3", "--frames 9223372036854775808", "--seed ''", "--seed 0x10", "--ads always",
+          "--bot random", "--status /no/such/folder/status.json"}) {
         std::string output;
         EXPECT_EQ(RunWithoutDisplay(arguments, output), 2) << arguments << ": " << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << arguments << ": " << output;
