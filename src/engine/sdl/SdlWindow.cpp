@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlWindow.h"
 
+#include <string_view>
+
 // Capabilities of this build, decided once.
 #if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
 #define TESSFALL_KEEP_DRIVER_MODULES 1
@@ -41,12 +43,75 @@ void RequestGles2() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-// One attempt at a window and a context; on failure everything made is released.
-bool TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLContext& context,
-             std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+// SDL's video drivers that show nothing: used only when SDL_VIDEODRIVER names them.
+bool IsWindowless(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Whether a Wayland client could find a compositor's socket at all. Without one, trying the
+// driver only adds the Wayland library's own complaint to standard error.
+bool CouldReachWayland() {
+    const char* socket = SDL_getenv("WAYLAND_SOCKET");
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    return (socket != nullptr && socket[0] != '\0') || (name != nullptr && name[0] == '/') ||
+           (runtime != nullptr && runtime[0] != '\0');
+}
+
+std::string NoDisplayReason() {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (x != nullptr && x[0] != '\0') {
+        where = std::string("none answers at DISPLAY=") + x;
+    }
+    if (wayland != nullptr && wayland[0] != '\0') {
+        where += (where.empty() ? "none answers at " : " or ") + std::string("WAYLAND_DISPLAY=") +
+                 wayland;
+    }
+    if (where.empty()) {
+        where = "DISPLAY is not set";
+    }
+    return "no display (" + where +
+           "); run it under xvfb-run -a, or with SDL_VIDEODRIVER=offscreen to run unseen";
+}
+
+// Starts SDL's video on the driver SDL_VIDEODRIVER names, or else on the first in SDL's own order
+// that starts and shows windows. Left to itself SDL would fall back to its offscreen driver, and
+// a game would run where nobody can see it.
+bool StartVideo(std::string& error) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && asked[0] != '\0') {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        error = std::string("no display: SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError();
         return false;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || IsWindowless(driver) ||
+            (std::string_view(driver) == "wayland" && !CouldReachWayland())) {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+    }
+    error = NoDisplayReason();
+    return false;
+}
+
+// How far one attempt at a window and a context came.
+enum class Opening { kNoDisplay, kNoWindow, kNoContext, kOpened };
+
+// One attempt at a window and a context; on failure everything made is released and `error`
+// says why (SDL's reason).
+Opening TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLContext& context,
+                std::string& error) {
+    if (!StartVideo(error)) {
+        return Opening::kNoDisplay;
     }
     RequestGles2();
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -58,14 +123,17 @@ bool TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLConte
 #if TESSFALL_KEEP_DRIVER_MODULES
             KeepLoadedModulesUntilExit();
 #endif
-            return true;
+            return Opening::kOpened;
         }
+        error = SDL_GetError();
         SDL_DestroyWindow(window);
         window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Opening::kNoContext;
     }
     error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
+    return Opening::kNoWindow;
 }
 
 }  // namespace
@@ -73,12 +141,19 @@ bool TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLConte
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    if (!TryOpen(options, window, context, error)) {
+    const Opening first = TryOpen(options, window, context, error);
+    if (first == Opening::kNoDisplay) {
+        return nullptr;
+    }
+    if (first != Opening::kOpened) {
         // Some X11 servers offer no GLX path to an ES context; EGL on X11 usually has one.
         const std::string firstError = error;
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-        if (!TryOpen(options, window, context, error)) {
-            error = firstError + "; with EGL: " + error;
+        const Opening second = TryOpen(options, window, context, error);
+        if (second != Opening::kOpened) {
+            const bool windowMade = first == Opening::kNoContext || second == Opening::kNoContext;
+            error = (windowMade ? "no GLES2 context: " : "no GLES2 window: ") + firstError +
+                    "; with EGL: " + error;
             return nullptr;
         }
     }

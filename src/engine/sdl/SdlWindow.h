@@ -19,7 +19,9 @@ class SdlWindow {
         bool vsync = true;
     };
 
-    // Null, with SDL's reason in `error`, when no window or no GLES2 context can be made.
+    // Null when no window or no GLES2 context can be made, with the reason in `error` as one
+    // line that begins "no display" (no display answers; SDL's windowless drivers are used only
+    // when SDL_VIDEODRIVER names them), "no GLES2 window" or "no GLES2 context".
     static std::unique_ptr<SdlWindow> Open(const Options& options, std::string& error);
 
     SdlWindow(const SdlWindow&) = delete;
