@@ -347,6 +347,49 @@ TEST(BestScore, AnUnwritablePreferenceFileLeavesTheGamePlayingAndIsSaidOnce) {
     std::filesystem::remove(errors);
 }
 
+// A screenshot that cannot be written in full ends the program with status 1 and one line
+// saying why, whether the disk is full at once (/dev/full: every write fails) or after the
+// first few kilobytes (a file size limit stands in for a file system that fills up); a partly
+// written picture is removed, a device is left alone.
+TEST(Screenshot, AWriteThatFailsIsReportedInOneLineAndLeavesNoPartOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string limits;  // shell commands run before the game
+        const char* reason;  // strerror's text
+    };
+    const Case cases[] = {
+        {"a full device", "/dev/full", "", "No space left on device"},
+        // 8 blocks of 512 bytes: the start of the picture is written, the rest refused.
+        {"a file that cannot grow", testsupport::TempPath("truncated.png"),
+         "trap '' XFSZ; ulimit -f 8; ", "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string errors = testsupport::TempPath("screenshot-stderr.txt");
+        std::filesystem::remove(errors);
+        const int status = testsupport::RunUnderXvfb(
+            "sh -c " +
+            testsupport::ShellQuote(c.limits + "exec " + testsupport::ShellQuote(TESSFALL_GAME) +
+                                    " --seed 1 --frames 5 --screenshot " +
+                                    testsupport::ShellQuote(c.path)) +
+            " 2>" + testsupport::ShellQuote(errors));
+        const std::string text = ReadText(errors);
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(
+            text.rfind("tessfall: cannot write the screenshot " + c.path + ": " + c.reason, 0), 0u)
+            << text;
+        if (c.path == "/dev/full") {
+            EXPECT_TRUE(std::filesystem::is_character_file(c.path));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(c.path)) << "a partial picture was left";
+            std::filesystem::remove(c.path);
+        }
+        std::filesystem::remove(errors);
+    }
+}
+
 // The command line of the program itself, outside any X server: a refused option must not
 // need a window.
 int RunWithoutDisplay(const std::string& arguments, std::string& output) {

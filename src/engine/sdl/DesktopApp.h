@@ -21,7 +21,8 @@ struct DesktopAppOptions {
     std::int64_t frameLimit = 0;
     // When set, the last frame drawn is written there as a PNG file, read back from the
     // drawable before it is presented (with a frame limit, the limit's frame). Checked before
-    // any window opens.
+    // any window opens; a write that fails later (a full disk) is said in one line and leaves
+    // no part of the file.
     std::string screenshotPath;
 };
 
