@@ -10,8 +10,10 @@ namespace tessfall::testsupport {
 
 namespace {
 
+// Without the table of suppressions used, which a sanitizer build would add to the output.
 std::string LeakSuppressions() {
-    return "LSAN_OPTIONS=suppressions=" + ShellQuote(TESSFALL_LSAN_SUPPRESSIONS) + " ";
+    return "LSAN_OPTIONS=suppressions=" + ShellQuote(TESSFALL_LSAN_SUPPRESSIONS) +
+           ":print_suppressions=0 ";
 }
 
 int ExitStatusOf(int status) {
