@@ -29,9 +29,10 @@ int ExitStatusOf(int status) {
 }  // namespace
 
 int RunUnderXvfb(const std::string& commandLine) {
-    // 24-bit colour: xvfb-run's default depth is not the same everywhere.
+    // 24-bit colour: xvfb-run's default depth is not the same everywhere. No reset when the
+    // last client leaves: a program that opens a window again would find no display meanwhile.
     const std::string command = LeakSuppressions() + ShellQuote(TESSFALL_XVFB_RUN) +
-                                " -a -s '-screen 0 1280x1024x24' " + commandLine;
+                                " -a -s '-screen 0 1280x1024x24 -noreset' " + commandLine;
     return ExitStatusOf(std::system(command.c_str()));
 }
 
