@@ -390,6 +390,21 @@ TEST(Screenshot, AWriteThatFailsIsReportedInOneLineAndLeavesNoPartOfTheFile) {
     }
 }
 
+// Without a GL driver the X server refuses the GLX context; the program says so in its own
+// line and ends with status 1, instead of being ended by Xlib's default error handler. (The
+// driver loader's own complaints may come before it.)
+TEST(NoGlDriver, IsSaidInTheProgramsOwnLineWithStatus1) {
+    const std::string errors = testsupport::TempPath("no-driver-stderr.txt");
+    const int status = testsupport::RunUnderXvfb(
+        "env LIBGL_DRIVERS_PATH=/nonexistent " + testsupport::ShellQuote(TESSFALL_GAME) +
+        " --frames 5 2>" + testsupport::ShellQuote(errors));
+    const std::string text = ReadText(errors);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_EQ(CountLines(text, "tessfall: no GLES2 context: "), 1) << text;
+    EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
+    std::filesystem::remove(errors);
+}
+
 // The command line of the program itself, outside any X server: a refused option must not
 // need a window.
 int RunWithoutDisplay(const std::string& arguments, std::string& output) {

@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlWindow.h"
 
+#include <string>
 #include <string_view>
 
 // Capabilities of this build, decided once.
@@ -9,6 +10,16 @@
 #include <link.h>
 #else
 #define TESSFALL_KEEP_DRIVER_MODULES 0
+#endif
+// Xlib (linked when the build found it) to catch X errors while the window and its context are
+// made.
+#if defined(TESSFALL_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+#define TESSFALL_TRAP_X_ERRORS 1
+#include <SDL_syswm.h>
+
+#include <X11/Xlib.h>
+#else
+#define TESSFALL_TRAP_X_ERRORS 0
 #endif
 
 namespace tessfall {
@@ -58,7 +69,8 @@ bool CouldReachWayland() {
            (runtime != nullptr && runtime[0] != '\0');
 }
 
-std::string NoDisplayReason() {
+// `refusals`: what the drivers tried said.
+std::string NoDisplayReason(const std::string& refusals) {
     const char* x = SDL_getenv("DISPLAY");
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     std::string where;
@@ -72,7 +84,7 @@ std::string NoDisplayReason() {
     if (where.empty()) {
         where = "DISPLAY is not set";
     }
-    return "no display (" + where +
+    return "no display (" + where + (refusals.empty() ? "" : "; " + refusals) +
            "); run it under xvfb-run -a, or with SDL_VIDEODRIVER=offscreen to run unseen";
 }
 
@@ -88,6 +100,7 @@ bool StartVideo(std::string& error) {
         error = std::string("no display: SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError();
         return false;
     }
+    std::string refusals;  // "x11: ..., KMSDRM: ..."
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (driver == nullptr || IsWindowless(driver) ||
@@ -98,10 +111,70 @@ bool StartVideo(std::string& error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             return true;
         }
+        refusals += std::string(refusals.empty() ? "" : ", ") + driver + ": " + SDL_GetError();
     }
-    error = NoDisplayReason();
+    error = NoDisplayReason(refusals);
     return false;
 }
+
+#if TESSFALL_TRAP_X_ERRORS
+// The first X error noted while a trap was set, described as it came (the handler's display is
+// closed by the time anyone asks). One window is made at a time, on one thread.
+struct NotedXError {
+    bool seen = false;
+    std::string text;
+};
+NotedXError notedXError;
+
+int NoteXError(Display* display, XErrorEvent* event) {
+    if (!notedXError.seen) {
+        // Looks the name up locally: no request goes to the server from inside the handler.
+        char name[160] = "";
+        XGetErrorText(display, event->error_code, name, sizeof name);
+        notedXError.seen = true;
+        notedXError.text = std::string("X error ") + name + ", request " +
+                           std::to_string(event->request_code) + "." +
+                           std::to_string(event->minor_code);
+    }
+    return 0;
+}
+
+// While it lives, X errors are noted instead of ending the process through Xlib's default
+// handler, to which SDL's own passes them. A GL context the X server refuses (GLX without a
+// driver) is reported by SDL as a plain failure or even as made, and the server's error comes
+// later, whenever Xlib next reads the connection: SDL destroying a window, or closing it.
+class XErrorTrap {
+  public:
+    XErrorTrap() : previous_(XSetErrorHandler(NoteXError)) { notedXError = {}; }
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+    ~XErrorTrap() { XSetErrorHandler(previous_); }
+
+    // Waits for the server's answer to every request made so far on the window's connection,
+    // so that its errors are noted here.
+    static void Sync(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            XSync(info.info.x11.display, False);
+        }
+    }
+    static bool Seen() { return notedXError.seen; }
+    // "X error BadValue (integer parameter out of range for operation), request 150.3".
+    static const std::string& Describe() { return notedXError.text; }
+
+  private:
+    XErrorHandler previous_;
+};
+#else
+// Without Xlib, X errors (if any) go where SDL sends them.
+class XErrorTrap {
+  public:
+    static void Sync(SDL_Window*) {}
+    static bool Seen() { return false; }
+    static std::string Describe() { return {}; }
+};
+#endif
 
 // How far one attempt at a window and a context came.
 enum class Opening { kNoDisplay, kNoWindow, kNoContext, kOpened };
@@ -114,26 +187,50 @@ Opening TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLCo
         return Opening::kNoDisplay;
     }
     RequestGles2();
-    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.width, options.height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Set once SDL's video has started (SDL sets its own handler then) and, after a failure,
+    // kept until it has stopped: its last errors may come while the connection closes.
+    XErrorTrap trap;
+    std::string sdlError;
+    Opening result = Opening::kNoContext;
+    // The GL library first, so that a driver that cannot give a context is told apart from a
+    // window that cannot be made.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        sdlError = SDL_GetError();
+    } else {
+        window = SDL_CreateWindow(
+            options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+            options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window == nullptr) {
+            sdlError = SDL_GetError();
+            result = Opening::kNoWindow;
+        }
+        SDL_GL_UnloadLibrary();  // a window holds the library while it lives
+    }
     if (window != nullptr) {
         context = SDL_GL_CreateContext(window);
-        if (context != nullptr) {
+        if (context == nullptr) {
+            sdlError = SDL_GetError();
+        }
+        XErrorTrap::Sync(window);
+        if (context != nullptr && !XErrorTrap::Seen()) {
 #if TESSFALL_KEEP_DRIVER_MODULES
             KeepLoadedModulesUntilExit();
 #endif
             return Opening::kOpened;
         }
-        error = SDL_GetError();
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
         SDL_DestroyWindow(window);
         window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Opening::kNoContext;
     }
-    error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return Opening::kNoWindow;
+    error = sdlError;
+    if (XErrorTrap::Seen()) {
+        error += (error.empty() ? "" : "; ") + XErrorTrap::Describe();
+    }
+    return result;
 }
 
 }  // namespace
