@@ -390,6 +390,54 @@ TEST(Screenshot, AWriteThatFailsIsReportedInOneLineAndLeavesNoPartOfTheFile) {
     }
 }
 
+// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP when its terminal goes,
+// SIGQUIT) end the game as closing its window does: the status record is written, the best
+// stays stored. Each run plays to its game over (the best is then stored), is stopped and
+// continued once on the way (SIGSTOP, SIGCONT), then gets the signal.
+TEST(Signals, EndTheGameAsClosingItsWindowDoes) {
+    for (const char* signal : {"TERM", "INT", "HUP", "QUIT"}) {
+        SCOPED_TRACE(signal);
+        const std::string prefs = testsupport::TempPath(std::string("signal-prefs-") + signal);
+        const std::string status = testsupport::TempPath(std::string("signal-status-") + signal);
+        std::filesystem::remove(prefs);
+        std::filesystem::remove(status);
+        // A shell starts background jobs with SIGINT and SIGQUIT ignored: the game gets them
+        // as a program started from a terminal does.
+        const std::string script =
+            "env --default-signal=INT,QUIT " + testsupport::ShellQuote(TESSFALL_GAME) +
+            " --bot drop --ads none --seed 1 --prefs " + testsupport::ShellQuote(prefs) +
+            " --status " + testsupport::ShellQuote(status) +
+            " & game=$!\n"
+            "while ! grep -q bestScore= " +
+            testsupport::ShellQuote(prefs) +
+            " 2>/dev/null; do\n"
+            "  kill -0 $game 2>/dev/null || break\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "kill -STOP $game; sleep 0.5; kill -CONT $game\n"
+            "kill -" +
+            signal +
+            " $game\n"
+            "wait $game\n";
+        const int exitStatus =
+            testsupport::RunUnderXvfb("sh -c " + testsupport::ShellQuote(script));
+        EXPECT_EQ(exitStatus, 0);
+        const nlohmann::json run = ReadStatus(status);
+        EXPECT_EQ(run["menu"], "gameOver") << run;
+        if (exitStatus != 0 || !run.is_object()) {
+            continue;
+        }
+        EXPECT_GT(run["best"].get<int>(), 0) << run;
+        EXPECT_EQ(run["best"], run["score"]) << run;
+        EXPECT_NE(
+            ReadText(prefs).find("bestScore=" + std::to_string(run["best"].get<int>()) + "\n"),
+            std::string::npos)
+            << ReadText(prefs);
+        std::filesystem::remove(prefs);
+        std::filesystem::remove(status);
+    }
+}
+
 // Without a GL driver the X server refuses the GLX context; the program says so in its own
 // line and ends with status 1, instead of being ended by Xlib's default error handler. (The
 // driver loader's own complaints may come before it.)

@@ -11,6 +11,13 @@
 #else
 #define TESSFALL_KEEP_DRIVER_MODULES 0
 #endif
+// POSIX signals, to end on SIGHUP and SIGQUIT as on SIGTERM.
+#if defined(__unix__)
+#define TESSFALL_POSIX_SIGNALS 1
+#include <csignal>
+#else
+#define TESSFALL_POSIX_SIGNALS 0
+#endif
 // Xlib (linked when the build found it) to catch X errors while the window and its context are
 // made.
 #if defined(TESSFALL_HAVE_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
@@ -233,6 +240,44 @@ Opening TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLCo
     return result;
 }
 
+#if TESSFALL_POSIX_SIGNALS
+// SDL turns SIGINT and SIGTERM into a quit event (and wakes its event wait for them); the
+// hang-up of the terminal and SIGQUIT are passed on as SIGTERM, so that they end the program the
+// same way. raise() may be called in a handler.
+extern "C" void EndAsTerminated(int) {
+    std::raise(SIGTERM);
+}
+
+constexpr int kSignalsEndingAsTerminated[] = {SIGHUP, SIGQUIT};
+
+// Only where the default would apply: a signal the program was started with ignored (nohup)
+// stays ignored.
+void PassEndingSignalsOnAsTerminated() {
+    for (const int signal : kSignalsEndingAsTerminated) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            (current.sa_flags & SA_SIGINFO) == 0) {
+            struct sigaction action {};
+            action.sa_handler = EndAsTerminated;
+            sigemptyset(&action.sa_mask);
+            sigaction(signal, &action, nullptr);
+        }
+    }
+}
+
+void RestoreEndingSignals() {
+    for (const int signal : kSignalsEndingAsTerminated) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == EndAsTerminated) {
+            std::signal(signal, SIG_DFL);
+        }
+    }
+}
+#else
+void PassEndingSignalsOnAsTerminated() {}
+void RestoreEndingSignals() {}
+#endif
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
@@ -258,10 +303,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) {
         SDL_GL_SetSwapInterval(1);
     }
+    PassEndingSignalsOnAsTerminated();
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, context));
 }
 
 SdlWindow::~SdlWindow() {
+    RestoreEndingSignals();
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

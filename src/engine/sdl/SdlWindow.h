@@ -9,7 +9,8 @@ namespace tessfall {
 
 // The desktop window with its OpenGL ES 2.0 context: resizable, high-DPI aware (the drawable
 // may have more pixels than the window has points), vsync when the driver offers it. Owns SDL's
-// video subsystem while it lives; one per process.
+// video subsystem while it lives; one per process. While it lives, SIGHUP and SIGQUIT end the
+// program as SIGTERM does (SDL makes SIGINT and SIGTERM a quit event), unless they were ignored.
 class SdlWindow {
   public:
     struct Options {
