@@ -48,6 +48,15 @@ void KeepLoadedModulesUntilExit() {
         },
         nullptr);
 }
+
+// The vendor libraries the GL dispatch loads are unloaded again inside SDL's call when a driver
+// fails, before KeepLoadedModulesUntilExit can keep them. Loaded here first, never to be
+// unloaded, their leaks can be named then too.
+void PinGlVendorModules() {
+    for (const char* name : {"libEGL_mesa.so.0", "libGLX_mesa.so.0"}) {
+        dlopen(name, RTLD_NOW | RTLD_NODELETE);
+    }
+}
 #endif
 
 void RequestGles2() {
@@ -193,6 +202,9 @@ Opening TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLCo
     if (!StartVideo(error)) {
         return Opening::kNoDisplay;
     }
+#if TESSFALL_KEEP_DRIVER_MODULES
+    PinGlVendorModules();
+#endif
     RequestGles2();
     // Set once SDL's video has started (SDL sets its own handler then) and, after a failure,
     // kept until it has stopped: its last errors may come while the connection closes.
@@ -232,6 +244,9 @@ Opening TryOpen(const SdlWindow::Options& options, SDL_Window*& window, SDL_GLCo
         SDL_DestroyWindow(window);
         window = nullptr;
     }
+#if TESSFALL_KEEP_DRIVER_MODULES
+    KeepLoadedModulesUntilExit();  // what a failed driver leaks, named too
+#endif
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error = sdlError;
     if (XErrorTrap::Seen()) {
