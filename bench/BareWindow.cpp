@@ -2,7 +2,7 @@
 // with a GLES2 context made the same way as the game's (SdlWindow), cleared and presented every
 // frame with the same pacing (FramePacer: the display's rate when presenting does not wait for
 // it) and the same wait on events while minimised or hidden; no renderer, font, scene or
-// preferences. Quits on window close, SIGINT or SIGTERM.
+// preferences. Quits on window close, SIGINT, SIGTERM, SIGHUP or SIGQUIT.
 
 #include "engine/gl/GlApi.h"
 #include "engine/sdl/FramePacer.h"

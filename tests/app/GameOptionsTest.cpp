@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,17 @@ struct BadCase {
     const char* mentions;  // a word of the reason
 };
 
+// The words as typed, so that a failing case names itself.
+void PrintWords(const std::vector<std::string>& words, std::ostream* os) {
+    for (const std::string& w : words) {
+        *os << " '" << w << "'";
+    }
+}
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    PrintWords(c.words, os);
+}
+
 class BadCommandLine : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadCommandLine, StopsWithStatus2AndOneLineSayingWhy) {
@@ -91,7 +104,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--size", "1280"}, "WxH"}, BadCase{{"--size", "0x720"}, "WxH"},
         BadCase{{"--size", "1280x-720"}, "WxH"}, BadCase{{"--size", "12.5x20"}, "WxH"},
         BadCase{{"--frames", "0"}, "--frames"}, BadCase{{"--seed", "minus one"}, "--seed"},
-        BadCase{{"--shadows"}, "--shadows"}));
+        BadCase{{"--shadows"}, "--shadows"},
+        // Numbers: whole decimal numbers in range, nothing around them.
+        BadCase{{"--frames", "9223372036854775808"}, "--frames"},
+        BadCase{{"--frames", "18446744073709551616"}, "--frames"},
+        BadCase{{"--frames", "99999999999999999999"}, "--frames"},
+        BadCase{{"--frames", "-1"}, "--frames"}, BadCase{{"--frames", ""}, "--frames"},
+        BadCase{{"--frames", "0x10"}, "--frames"}, BadCase{{"--frames", "+5"}, "--frames"},
+        BadCase{{"--frames", " 5"}, "--frames"}, BadCase{{"--frames", "5 "}, "--frames"},
+        BadCase{{"--frames", "1e3"}, "--frames"}, BadCase{{"--frames", "1.5"}, "--frames"},
+        BadCase{{"--seed", ""}, "--seed"}, BadCase{{"--seed", "0x10"}, "--seed"},
+        BadCase{{"--seed", "0b11"}, "--seed"}, BadCase{{"--seed", "4294967296"}, "--seed"},
+        BadCase{{"--seed", "-1"}, "--seed"}, BadCase{{"--seed", "-0"}, "--seed"},
+        BadCase{{"--seed", "+5"}, "--seed"}, BadCase{{"--seed", " 5"}, "--seed"},
+        BadCase{{"--seed", "1e3"}, "--seed"}, BadCase{{"--seed", "12abc"}, "--seed"},
+        BadCase{{"--size", "+390x844"}, "WxH"}, BadCase{{"--size", "390x 844"}, "WxH"},
+        BadCase{{"--size", "0x10x844"}, "WxH"}, BadCase{{"--size", "16385x844"}, "WxH"},
+        BadCase{{"--size", "4294967686x844"}, "WxH"}, BadCase{{"--size", "x844"}, "WxH"}));
+
+struct NumberCase {
+    std::vector<std::string> words;
+    std::uint32_t seed;
+    std::int64_t frames;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    PrintWords(c.words, os);
+}
+
+class NumbersOnTheCommandLine : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumbersOnTheCommandLine, AreReadAsDecimalNumbersUpToTheirLimits) {
+    const ParsedCommandLine parsed = Parse(GetParam().words);
+    ASSERT_TRUE(parsed.options) << parsed.message;
+    EXPECT_EQ(parsed.options->seed, GetParam().seed);
+    EXPECT_EQ(parsed.options->frames, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, NumbersOnTheCommandLine,
+                         ::testing::Values(NumberCase{{"--seed", "0", "--frames", "1"}, 0u, 1},
+                                           NumberCase{{"--seed", "4294967295", "--frames",
+                                                       "9223372036854775807"},
+                                                      4294967295u,
+                                                      9223372036854775807},
+                                           // Leading zeros are still decimal, not octal.
+                                           NumberCase{{"--seed", "010", "--frames", "007"}, 10u, 7},
+                                           NumberCase{{"--seed=16", "--frames=60"}, 16u, 60}));
 
 }  // namespace
 }  // namespace tessfall::game

@@ -377,6 +377,112 @@ TEST(BestScore, AFifoAsThePreferenceFileIsRefusedAndTheGamePlays) {
     std::filesystem::remove(errors);
 }
 
+// A screenshot that cannot be written in full ends the program with status 1 and one line
+// saying why, whether the disk is full at once (/dev/full: every write fails) or after the
+// first few kilobytes (a file size limit stands in for a file system that fills up); a partly
+// written picture is removed, a device is left alone.
+TEST(Screenshot, AWriteThatFailsIsReportedInOneLineAndLeavesNoPartOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string limits;  // shell commands run before the game
+        const char* reason;  // strerror's text
+    };
+    const Case cases[] = {
+        {"a full device", "/dev/full", "", "No space left on device"},
+        // 8 blocks of 512 bytes: the start of the picture is written, the rest refused.
+        {"a file that cannot grow", testsupport::TempPath("truncated.png"),
+         "trap '' XFSZ; ulimit -f 8; ", "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string errors = testsupport::TempPath("screenshot-stderr.txt");
+        std::filesystem::remove(errors);
+        const int status = testsupport::RunUnderXvfb(
+            "sh -c " +
+            testsupport::ShellQuote(c.limits + "exec " + testsupport::ShellQuote(TESSFALL_GAME) +
+                                    " --seed 1 --frames 5 --screenshot " +
+                                    testsupport::ShellQuote(c.path)) +
+            " 2>" + testsupport::ShellQuote(errors));
+        const std::string text = ReadText(errors);
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(
+            text.rfind("tessfall: cannot write the screenshot " + c.path + ": " + c.reason, 0), 0u)
+            << text;
+        if (c.path == "/dev/full") {
+            EXPECT_TRUE(std::filesystem::is_character_file(c.path));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(c.path)) << "a partial picture was left";
+            std::filesystem::remove(c.path);
+        }
+        std::filesystem::remove(errors);
+    }
+}
+
+// The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP when its terminal goes,
+// SIGQUIT) end the game as closing its window does: the status record is written, the best
+// stays stored. Each run plays to its game over (the best is then stored), is stopped and
+// continued once on the way (SIGSTOP, SIGCONT), then gets the signal.
+TEST(Signals, EndTheGameAsClosingItsWindowDoes) {
+    for (const char* signal : {"TERM", "INT", "HUP", "QUIT"}) {
+        SCOPED_TRACE(signal);
+        const std::string prefs = testsupport::TempPath(std::string("signal-prefs-") + signal);
+        const std::string status = testsupport::TempPath(std::string("signal-status-") + signal);
+        std::filesystem::remove(prefs);
+        std::filesystem::remove(status);
+        // A shell starts background jobs with SIGINT and SIGQUIT ignored: the game gets them
+        // as a program started from a terminal does.
+        const std::string script =
+            "env --default-signal=INT,QUIT " + testsupport::ShellQuote(TESSFALL_GAME) +
+            " --bot drop --ads none --seed 1 --prefs " + testsupport::ShellQuote(prefs) +
+            " --status " + testsupport::ShellQuote(status) +
+            " & game=$!\n"
+            "while ! grep -q bestScore= " +
+            testsupport::ShellQuote(prefs) +
+            " 2>/dev/null; do\n"
+            "  kill -0 $game 2>/dev/null || break\n"
+            "  sleep 0.1\n"
+            "done\n"
+            "kill -STOP $game; sleep 0.5; kill -CONT $game\n"
+            "kill -" +
+            signal +
+            " $game\n"
+            "wait $game\n";
+        const int exitStatus =
+            testsupport::RunUnderXvfb("sh -c " + testsupport::ShellQuote(script));
+        EXPECT_EQ(exitStatus, 0);
+        const nlohmann::json run = ReadStatus(status);
+        EXPECT_EQ(run["menu"], "gameOver") << run;
+        if (exitStatus != 0 || !run.is_object()) {
+            continue;
+        }
+        EXPECT_GT(run["best"].get<int>(), 0) << run;
+        EXPECT_EQ(run["best"], run["score"]) << run;
+        EXPECT_NE(
+            ReadText(prefs).find("bestScore=" + std::to_string(run["best"].get<int>()) + "\n"),
+            std::string::npos)
+            << ReadText(prefs);
+        std::filesystem::remove(prefs);
+        std::filesystem::remove(status);
+    }
+}
+
+// Without a GL driver the X server refuses the GLX context; the program says so in its own
+// line and ends with status 1, instead of being ended by Xlib's default error handler. (The
+// driver loader's own complaints may come before it.)
+TEST(NoGlDriver, IsSaidInTheProgramsOwnLineWithStatus1) {
+    const std::string errors = testsupport::TempPath("no-driver-stderr.txt");
+    const int status = testsupport::RunUnderXvfb(
+        "env LIBGL_DRIVERS_PATH=/nonexistent " + testsupport::ShellQuote(TESSFALL_GAME) +
+        " --frames 5 2>" + testsupport::ShellQuote(errors));
+    const std::string text = ReadText(errors);
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_EQ(CountLines(text, "tessfall: no GLES2 context: "), 1) << text;
+    EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
+    std::filesystem::remove(errors);
+}
+
 // The command line of the program itself, outside any X server: a refused option must not
 // need a window.
 int RunWithoutDisplay(const std::string& arguments, std::string& output) {
@@ -397,7 +503,8 @@ int RunWithoutDisplay(const std::string& arguments, std::string& output) {
 TEST(BadOptions, EndTheProgramWithStatus2AndOneLineBeforeAnyWindowOpens) {
     for (const char* arguments :
          {"--tess Hexa1", "--scheme sepia", "--size 300", "--screenshot /no/such/folder/shot.png",
-          "--frames -3", "--ads always", "--bot random", "--status /no/such/folder/status.json"}) {
+          "--frames -3", "--frames 9223372036854775808", "--seed ''", "--seed 0x10", "--ads always",
+          "--bot random", "--status /no/such/folder/status.json"}) {
         std::string output;
         EXPECT_EQ(RunWithoutDisplay(arguments, output), 2) << arguments << ": " << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << arguments << ": " << output;

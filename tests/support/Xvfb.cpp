@@ -1,5 +1,6 @@
 #include "support/Xvfb.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -7,12 +8,15 @@
 
 namespace tessfall::testsupport {
 
-int RunUnderXvfb(const std::string& commandLine) {
-    // 24-bit colour: xvfb-run's default depth is not the same everywhere.
-    const std::string command =
-        "LSAN_OPTIONS=suppressions=" + ShellQuote(TESSFALL_LSAN_SUPPRESSIONS) + " " +
-        ShellQuote(TESSFALL_XVFB_RUN) + " -a -s '-screen 0 1280x1024x24' " + commandLine;
-    const int status = std::system(command.c_str());
+namespace {
+
+// Without the table of suppressions used, which a sanitizer build would add to the output.
+std::string LeakSuppressions() {
+    return "LSAN_OPTIONS=suppressions=" + ShellQuote(TESSFALL_LSAN_SUPPRESSIONS) +
+           ":print_suppressions=0 ";
+}
+
+int ExitStatusOf(int status) {
     if (status == -1) {
         return -1;
     }
@@ -20,6 +24,29 @@ int RunUnderXvfb(const std::string& commandLine) {
         return WEXITSTATUS(status);
     }
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+}  // namespace
+
+int RunUnderXvfb(const std::string& commandLine) {
+    // 24-bit colour: xvfb-run's default depth is not the same everywhere. No reset when the
+    // last client leaves: a program that opens a window again would find no display meanwhile.
+    const std::string command = LeakSuppressions() + ShellQuote(TESSFALL_XVFB_RUN) +
+                                " -a -s '-screen 0 1280x1024x24 -noreset' " + commandLine;
+    return ExitStatusOf(std::system(command.c_str()));
+}
+
+int RunCapturingOutput(const std::string& commandLine, std::string& output) {
+    const std::string command = LeakSuppressions() + "sh -c " + ShellQuote(commandLine) + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    return ExitStatusOf(pclose(pipe));
 }
 
 std::string ShellQuote(std::string_view word) {

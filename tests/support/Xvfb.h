@@ -14,6 +14,11 @@ namespace tessfall::testsupport {
 // command's exit status; 128 + the signal when a signal ended it; -1 when it could not start.
 int RunUnderXvfb(const std::string& commandLine);
 
+// Runs the shell command line as it stands (no X server is started: the command decides what
+// DISPLAY it sees) with the same leak suppressions, and collects its standard output and error
+// in `output`. Returns the exit status as RunUnderXvfb does.
+int RunCapturingOutput(const std::string& commandLine, std::string& output);
+
 // The word quoted for the shell, so paths with blanks or quotes pass through unchanged.
 std::string ShellQuote(std::string_view word);
 

@@ -13,9 +13,24 @@ namespace {
 // The largest window side accepted (points); SDL and GL refuse far larger drawables anyway.
 constexpr int kMaxSide = 16384;
 
+// A whole decimal number from `low` to `high` and nothing else: no sign, blank, base prefix,
+// fraction or exponent (leading zeros are still decimal).
+template <class Number>
+bool ParseDecimal(std::string_view text, Number low, Number high, Number& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return false;
+    }
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 bool ParseSide(std::string_view text, int& out) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size() && out >= 1 && out <= kMaxSide;
+    return ParseDecimal(text, 1, kMaxSide, out);
 }
 
 // "WxH" with whole numbers of window points.
@@ -36,19 +51,24 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         "tessfall");
     std::string tess = "Tri1";
     std::string scheme = "light";
-    std::uint32_t seed = 0;
+    // Numbers are taken as text and read here: the option library would also take an empty
+    // word as 0, "0x10" as 16 and saturate what does not fit.
+    std::string seed;
     std::string size;
-    std::int64_t frames = 0;
+    std::string frames;
     GameOptions options;
     app.add_option("--tess", tess, "the tiling: Tri1 (triangles) or Hexa2 (hexagons)")
         ->default_str("Tri1");
     app.add_option("--scheme", scheme, "the colours: light or dark")->default_str("light");
     CLI::Option* seedOption = app.add_option("--seed", seed,
                                              "seed of the shape draws, for a game that repeats "
-                                             "(default: from the clock)");
-    app.add_option("--size", size, "window size in points, WxH (default 390x844)");
-    app.add_option("--frames", frames, "quit after N frames (default: when the window closes)")
-        ->check(CLI::Range(std::int64_t{1}, std::numeric_limits<std::int64_t>::max()));
+                                             "(default: from the clock)")
+                                  ->type_name("0..4294967295");
+    app.add_option("--size", size, "window size in points, WxH (default 390x844)")
+        ->type_name("WxH");
+    CLI::Option* framesOption =
+        app.add_option("--frames", frames, "quit after N frames (default: when the window closes)")
+            ->type_name("N");
     app.add_option("--screenshot", options.screenshot, "write the last frame drawn to FILE.png");
     app.add_flag("--autoplay", options.autoplay,
                  "let the greedy bot play, pressing the keys as a player would");
@@ -114,9 +134,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                    std::to_string(kMaxSide) + " (e.g. 390x844)");
     }
     if (seedOption->count() > 0) {
-        options.seed = seed;
+        std::uint32_t value = 0;
+        if (!ParseDecimal(seed, std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max(),
+                          value)) {
+            return bad("--seed: \"" + seed + "\" is not a decimal number from 0 to " +
+                       std::to_string(std::numeric_limits<std::uint32_t>::max()));
+        }
+        options.seed = value;
     }
-    options.frames = frames;
+    if (framesOption->count() > 0 &&
+        !ParseDecimal(frames, std::int64_t{1}, std::numeric_limits<std::int64_t>::max(),
+                      options.frames)) {
+        return bad("--frames: \"" + frames + "\" is not a whole number from 1 to " +
+                   std::to_string(std::numeric_limits<std::int64_t>::max()));
+    }
     result.options = options;
     return result;
 }

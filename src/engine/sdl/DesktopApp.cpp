@@ -15,12 +15,51 @@
 namespace tessfall::engine {
 namespace {
 
-bool SaveScreenshot(const std::string& path, int width, int height) {
+// Where the encoder's bytes go, and the first write's failure (an errno value).
+struct PngSink {
+    std::FILE* file = nullptr;
+    int error = 0;
+};
+
+void WriteToSink(void* context, void* data, int size) {
+    PngSink& sink = *static_cast<PngSink*>(context);
+    if (sink.error == 0 && size > 0 &&
+        std::fwrite(data, 1, static_cast<std::size_t>(size), sink.file) !=
+            static_cast<std::size_t>(size)) {
+        sink.error = errno != 0 ? errno : EIO;
+    }
+}
+
+// Writes the drawable as a PNG file; false with the reason when the file cannot be opened, a
+// write or the close fails (a full disk may take the last bytes only at the close). A regular
+// file left part-written is removed; a device or a pipe is left as it is.
+bool SaveScreenshot(const std::string& path, int width, int height, std::string& reason) {
     if (width <= 0 || height <= 0) {
+        reason = "the drawable is empty";
         return false;
     }
     const std::vector<std::uint8_t> pixels = GlRenderer::ReadPixels(width, height);
-    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+    PngSink sink;
+    sink.file = std::fopen(path.c_str(), "wb");
+    if (sink.file == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    const bool encoded =
+        stbi_write_png_to_func(WriteToSink, &sink, width, height, 4, pixels.data(), width * 4) != 0;
+    if (std::fclose(sink.file) != 0 && sink.error == 0) {
+        sink.error = errno != 0 ? errno : EIO;
+    }
+    if (encoded && sink.error == 0) {
+        return true;
+    }
+    reason = sink.error != 0 ? std::strerror(sink.error) : "the picture could not be encoded";
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) {
+        std::filesystem::remove(path, ignored);
+    }
+    return false;
 }
 
 }  // namespace
@@ -77,9 +116,10 @@ int RunDesktopApp(const DesktopAppOptions& options, const AppHooks& hooks) {
         // Read back before the backend presents: afterwards the back buffer is undefined.
         if (backend->IsQuitRequested() && !options.screenshotPath.empty()) {
             const ScreenMetrics& screen = loop.GetScreen();
-            if (!SaveScreenshot(options.screenshotPath, screen.width, screen.height)) {
-                std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name,
-                             options.screenshotPath.c_str());
+            std::string failure;
+            if (!SaveScreenshot(options.screenshotPath, screen.width, screen.height, failure)) {
+                std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", name,
+                             options.screenshotPath.c_str(), failure.c_str());
                 screenshotFailed = true;
             }
         }

@@ -14,20 +14,21 @@
 namespace tessfall::engine {
 
 struct DesktopAppOptions {
-    // Begins each message of the entry on standard error ("tessfall: no GLES2 window: ...").
+    // Begins each message of the entry on standard error ("tessfall: no display (...)...").
     std::string programName = "tessfall";
     SdlBackend::Options backend;
     // Quits after this many frames; 0 runs until the window is closed or the app quits.
     std::int64_t frameLimit = 0;
     // When set, the last frame drawn is written there as a PNG file, read back from the
     // drawable before it is presented (with a frame limit, the limit's frame). Checked before
-    // any window opens.
+    // any window opens; a write that fails later (a full disk) is said in one line and leaves
+    // no part of the file.
     std::string screenshotPath;
 };
 
 // Exit statuses of RunDesktopApp.
 inline constexpr int kExitDone = 0;
-// No window, GLES2 context or renderer; or the screenshot could not be written.
+// No display, window, GLES2 context or renderer; or the screenshot could not be written.
 inline constexpr int kExitFailed = 1;
 // An option the entry checks is unusable (a screenshot path that cannot be written); said in
 // one line before any window opens.

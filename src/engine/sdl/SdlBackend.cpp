@@ -98,7 +98,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     backend->window_ = SdlWindow::Open(options.window, error);
     baker.join();
     if (!backend->window_) {
-        error = "no GLES2 window: " + error;
         return nullptr;
     }
     if (!fontRead) {

@@ -6,7 +6,8 @@
 // labelled Q); injected keys as real SDL keyboard events; focus lost, minimised or hidden as
 // leaving the app (IsInForeground false, everything held released); the preference file in
 // SDL's per-user preference folder (PrefsFile.h); the debug log on standard error; quitting by
-// window close, SIGINT/SIGTERM (SDL turns them into a quit event) or Engine::Quit. Safe area:
+// window close, SIGINT/SIGTERM (SDL turns them into a quit event), SIGHUP/SIGQUIT (passed on as
+// SIGTERM by SdlWindow) or Engine::Quit. Safe area:
 // the whole drawable (desktop windows have no notches).
 //
 // Pacing (Run): vsync when the driver offers it; when presenting does not wait for the display,

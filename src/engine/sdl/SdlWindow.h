@@ -9,7 +9,8 @@ namespace tessfall {
 
 // The desktop window with its OpenGL ES 2.0 context: resizable, high-DPI aware (the drawable
 // may have more pixels than the window has points), vsync when the driver offers it. Owns SDL's
-// video subsystem while it lives; one per process.
+// video subsystem while it lives; one per process. While it lives, SIGHUP and SIGQUIT end the
+// program as SIGTERM does (SDL makes SIGINT and SIGTERM a quit event), unless they were ignored.
 class SdlWindow {
   public:
     struct Options {
@@ -19,7 +20,9 @@ class SdlWindow {
         bool vsync = true;
     };
 
-    // Null, with SDL's reason in `error`, when no window or no GLES2 context can be made.
+    // Null when no window or no GLES2 context can be made, with the reason in `error` as one
+    // line that begins "no display" (no display answers; SDL's windowless drivers are used only
+    // when SDL_VIDEODRIVER names them), "no GLES2 window" or "no GLES2 context".
     static std::unique_ptr<SdlWindow> Open(const Options& options, std::string& error);
 
     SdlWindow(const SdlWindow&) = delete;

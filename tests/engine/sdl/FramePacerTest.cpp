@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
 #include <vector>
 
 namespace tessfall::engine {
@@ -61,6 +65,124 @@ TEST(FramePacer, ALateFrameCatchesUpWithinAPeriodAndStartsAnewBeyondIt) {
     // of frames back to back to make up for it.
     EXPECT_EQ(pacer.NextFrameTime(0.400, 0.401), 0.401);
     EXPECT_NEAR(pacer.NextFrameTime(0.402, 0.403), 0.421, 1e-12);
+}
+
+// A desktop frame loop on a scripted clock. Each frame works, presents, and sleeps until the
+// time the pacer gives (a sleep wakes `overshoot` late). Without vsync a present takes its own
+// time only; with vsync it then waits for the display's next refresh.
+struct ScriptedLoop {
+    double vsyncPeriod = 0.0;  // the display's refresh period; 0: presents do not wait for it
+    double vsyncPhase = 0.0031;
+    double overshoot = 0.0001;
+    std::function<double(int)> work;     // frame i's own time before its present (s)
+    std::function<double(int)> present;  // the present's own time (s)
+
+    struct Frame {
+        double start;  // when the frame began (its work)
+        double presentEnd;
+        double sleep;  // how long the pacer had the loop sleep after it
+    };
+
+    std::vector<Frame> Run(FramePacer& pacer, int frames, double start = 0.0) const {
+        double now = start;
+        std::vector<Frame> out;
+        for (int i = 0; i < frames; ++i) {
+            const double frameStart = now;
+            now += work(i);
+            const double begin = now;
+            now += present(i);
+            if (vsyncPeriod > 0.0) {
+                now = vsyncPhase + std::ceil((now - vsyncPhase) / vsyncPeriod) * vsyncPeriod;
+            }
+            const double next = pacer.NextFrameTime(begin, now);
+            out.push_back({frameStart, now, next > now ? next - now : 0.0});
+            if (next > now) {
+                now = next + overshoot;
+            }
+        }
+        return out;
+    }
+};
+
+// Seconds from `low` to `high`, spread evenly by a fixed generator (the same on every library).
+std::function<double(int)> Spread(double low, double high, unsigned seed) {
+    auto random = std::make_shared<std::minstd_rand>(seed);
+    return
+        [=](int) { return low + (high - low) * static_cast<double>((*random)() % 1000) / 999.0; };
+}
+
+double Rate(const std::vector<ScriptedLoop::Frame>& frames) {
+    return static_cast<double>(frames.size() - 1) /
+           (frames.back().presentEnd - frames.front().presentEnd);
+}
+
+// Frames that began sooner than `seconds` after the one before.
+int CountEarlyFrames(const std::vector<ScriptedLoop::Frame>& frames, double seconds) {
+    int count = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        count += frames[i].start - frames[i - 1].start < seconds ? 1 : 0;
+    }
+    return count;
+}
+
+// A virtual X server: the present renders the frame in software and copies it, so it takes
+// from 2 to 9 ms at 60 Hz, often more than the share of a period that could be a wait for
+// vsync, but no display holds it. A minute of frames stays at the display's rate, without runs of
+// early frames.
+TEST(FramePacer, PresentsThatTakeLongWithoutWaitingForTheDisplayKeepTheRate) {
+    for (const double refresh : {60.0, 144.0}) {
+        SCOPED_TRACE(refresh);
+        FramePacer pacer(refresh);
+        ScriptedLoop loop;
+        // Every frame within a period (a late one would be caught up on, which is not early).
+        const double period = 1.0 / refresh;
+        loop.work = Spread(0.06 * period, 0.24 * period, 1);
+        loop.present = Spread(0.12 * period, 0.54 * period, 2);
+        const std::vector<ScriptedLoop::Frame> frames =
+            loop.Run(pacer, static_cast<int>(60 * refresh));
+        EXPECT_NEAR(Rate(frames), refresh, refresh * 0.002);
+        // Each try at the display's pacing costs one early frame, and they grow rarer: ten
+        // while the spacing doubles up to its longest, then one per longest spacing.
+        const int tries = 11 + static_cast<int>(frames.size()) / FramePacer::kMaxTrialSpacing + 1;
+        EXPECT_LE(CountEarlyFrames(frames, 0.9 * pacer.Period()), tries);
+        EXPECT_FALSE(pacer.DisplayPaces());
+    }
+}
+
+TEST(FramePacer, WithVsyncTheDisplayPacesEveryFrameWithNoSleepAndNoRefreshMissed) {
+    FramePacer pacer(60.0);
+    ScriptedLoop loop;
+    loop.vsyncPeriod = 1.0 / 60.0;
+    loop.work = Spread(0.001, 0.008, 3);
+    loop.present = [](int) { return 0.0005; };
+    const std::vector<ScriptedLoop::Frame> frames = loop.Run(pacer, 600);
+    // The first frames sleep to deadlines (one of them may miss a refresh) until two presents
+    // in a row have waited and the trial frame shows the display holding it.
+    for (std::size_t i = 5; i < frames.size(); ++i) {
+        EXPECT_NEAR(frames[i].presentEnd - frames[i - 1].presentEnd, loop.vsyncPeriod, 1e-9)
+            << "frame " << i;
+        EXPECT_EQ(frames[i].sleep, 0.0) << "frame " << i;
+    }
+    EXPECT_TRUE(pacer.DisplayPaces());
+}
+
+// The window moves from a virtual display to one with vsync: the display's pacing is found
+// within the longest spacing of the tries.
+TEST(FramePacer, VsyncThatBeginsLaterIsFoundWithinTheLongestSpacingOfTheTries) {
+    FramePacer pacer(60.0);
+    ScriptedLoop loop;
+    loop.work = Spread(0.001, 0.004, 4);
+    loop.present = Spread(0.006, 0.009, 5);
+    const std::vector<ScriptedLoop::Frame> virtualDisplay = loop.Run(pacer, 3000);
+    loop.vsyncPeriod = 1.0 / 60.0;
+    loop.present = [](int) { return 0.0005; };
+    const std::vector<ScriptedLoop::Frame> frames =
+        loop.Run(pacer, FramePacer::kMaxTrialSpacing + 60, virtualDisplay.back().presentEnd + 0.01);
+    ASSERT_FALSE(frames.empty());
+    for (std::size_t i = frames.size() - 30; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].sleep, 0.0) << "frame " << i;
+    }
+    EXPECT_TRUE(pacer.DisplayPaces());
 }
 
 TEST(FramePacer, TheRateIsTheDisplaysAndSixtyWhenItIsUnknown) {
