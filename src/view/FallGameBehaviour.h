@@ -35,6 +35,8 @@ class SceneObject;
 // A frame does not advance the game while there is no game, while paused or the app is not in
 // the foreground, in the first frame after either ends, or while the level picker holds the
 // pointer.
+//
+// Frame thread only, as every scene component; its rules object is its own, on the same thread.
 class FallGameBehaviour : public GameBehaviour {
   public:
     using StepInput = FallGameLogic::StepInput;
