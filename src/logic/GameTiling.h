@@ -12,6 +12,9 @@ namespace tessfall {
 // with each shape's tile group centred on the origin (the queue's view of it), the well with
 // its levels, and the counts the rules derive from them. Built on first use, once per tiling
 // and process, and never changed, so that a new game copies only what it changes itself.
+//
+// Threads: shared and immutable. Get may be called from any thread at once (the first caller
+// builds a tiling, the others wait for it), and games on several threads read the same one.
 struct GameTiling {
     // Tri1 or Hexa2; other types throw std::invalid_argument.
     static const GameTiling& Get(Tess::TessTypes type);

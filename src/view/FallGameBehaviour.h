@@ -35,6 +35,8 @@ class SceneObject;
 // A frame does not advance the game while there is no game, while paused or the app is not in
 // the foreground, in the first frame after either ends, or while the level picker holds the
 // pointer.
+//
+// Frame thread only, as every scene component; its rules object is its own, on the same thread.
 class FallGameBehaviour : public GameBehaviour {
   public:
     using StepInput = FallGameLogic::StepInput;
@@ -92,7 +94,46 @@ class FallGameBehaviour : public GameBehaviour {
     float GetShapeRotation() const { return shapeTargetRotation; }
 
   private:
+    // What the pointer did in this frame, read once; both conversions are reused.
+    struct PointerFrame {
+        Vec3 world;       // world coordinates: the tap's side test
+        Vec3 local;       // the driver's local (logic) coordinates
+        float dx = 0.0f;  // local move since the previous frame, positive rightwards
+        float dy = 0.0f;  // positive downwards
+        int touchCount = 0;
+        bool pressed = false;  // the primary button, in this frame
+        bool released = false;
+        bool held = false;
+    };
+
+    // The pointer and the keys of this frame as the rules' input; see FallGameInput.cpp.
     StepInput GetStepInput();
+    // The swipe's and the shape's clocks advance by dt; a new shape restarts its age and locks
+    // a press that is still held.
+    void AdvanceInputClocks(float dt);
+    // Seconds of this frame the shape may sink: the pause after a turn eats into dt.
+    float SpendTurnPause(float dt);
+    // The pointer in both coordinates and its move; a finger added or lifted moves nothing.
+    PointerFrame ReadPointer();
+    // A release ends the press and is a tap candidate (true) unless the press was locked; a
+    // locked press keeps its timers at 0; a held press runs them and drags.
+    bool FollowPressAndDrag(const PointerFrame& pointer, float dt, StepInput& input);
+    // A sideways drag moves the shape (not just after a swipe), a downward one sinks it.
+    void Drag(const PointerFrame& pointer, StepInput& input) const;
+    // A new or locked press: no swipe, no sideways move seen.
+    void RestartSwipe();
+    // Gathers downward moves faster than a swipe's speed and notes when they cross its length.
+    void TrackSwipe(const PointerFrame& pointer, float dt);
+    // A tap candidate's release: the drop gesture, then the tap test; the press's timers end.
+    void Release(const PointerFrame& pointer, StepInput& input);
+    // A quick downward swipe, released soon after its crossing, on a shape that came in a
+    // moment ago and has not moved sideways.
+    bool IsDropGesture() const;
+    // Keys override the pointer; of two opposite keys the second wins.
+    void ApplyKeys(StepInput& input) const;
+    // Within one frame's fall of the landing place: exactly there, then a slow sink; fallTime
+    // is this frame's time after the turn pause.
+    void ApproachLanding(float fallTime, StepInput& input) const;
     void ProcessRowElimination();
     void ProcessDust();
     void ProcessOutput();
