@@ -4,21 +4,21 @@
 // is handed it) rasterised on the CPU into a pixel grid of the frame's size, the way GLES2 would
 // draw it — pixel centres, a top-left rule on shared edges, the depth test (LEQUAL) and depth
 // writes as the renderer sets them, the alpha test, and each fragment's alpha from the
-// material's colour and its texture (sampled bilinearly; the glyph atlas for text) — without a
-// GPU. Read-only: it changes nothing in the scene or the list.
+// material's colour and its texture (the glyph atlas for text) — without a GPU. Read-only: it
+// changes nothing in the scene or the list.
 //
 // For each item it tells how many fragments it rasterised, how many the depth test or the
 // alpha test dropped, how many it wrote (blended or not), how many of those changed nothing
 // (blended with alpha 0) and how many a later opaque write replaced (so they are not in the
 // picture). Items none of whose fragments survive can be cut without changing the picture;
 // blended items whose every written fragment has alpha 1 could be drawn without blending.
-// The model ignores what a discarded depth write might have hidden, and samples as GL's
-// nearest-mipmap-free bilinear filter does, to 8-bit alpha.
+// Textures are sampled with their own filter (nearest or bilinear, no mipmaps), alpha compared
+// at 8 bits. Not modelled: depth written by fragments that changed no colour (what it hides
+// stays counted), and a pixel an item writes twice (both writes count as shown).
 
 #include "engine/scene/DrawList.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace tessfall::engine {
