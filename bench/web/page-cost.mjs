@@ -285,8 +285,11 @@ function report(results, options, loads) {
     `bench/web/page-cost: ${options.runs} runs of ${options.seconds} s each, headless Chromium (SwiftShader), ` +
       `${os.cpus().length} cores, load average ${loads[0].toFixed(1)} before and ${loads[1].toFixed(1)} after`
   );
-  console.log("\n| state | viewport | drawing buffer | CPU s/s, all Chromium processes (median, min–max) | frames/s | draw calls/s | draw calls/frame | CPU ÷ triangle page |");
-  console.log("|---|---|---|---|---|---|---|---|");
+  console.log(
+    "\n| state | viewport | drawing buffer | CPU s/s, all Chromium processes (median, min–max) | frames/s | " +
+      "draw calls/s | draw calls/frame | CPU per frame (ms) | CPU ÷ triangle page |"
+  );
+  console.log("|---|---|---|---|---|---|---|---|---|");
   for (const viewport of options.viewports) {
     const reference = results.get(`triangle/${viewport}`);
     const referenceCpu = reference ? median(reference.map((r) => r.cpu)) : null;
@@ -295,10 +298,13 @@ function report(results, options, loads) {
       const cpus = runs.map((r) => r.cpu);
       const cpu = median(cpus);
       const ratio = referenceCpu ? (cpu / referenceCpu).toFixed(2) : "–";
+      const fps = median(runs.map((r) => r.fps));
+      const perFrame = fps > 0 ? ((1000 * cpu) / fps).toFixed(1) : "–";
       console.log(
         `| ${state}: ${STATES[state].label} | ${viewport} | ${runs[0].buffer} | ${cpu.toFixed(2)} ` +
-          `(${Math.min(...cpus).toFixed(2)}–${Math.max(...cpus).toFixed(2)}) | ${median(runs.map((r) => r.fps)).toFixed(1)} | ` +
-          `${median(runs.map((r) => r.drawsPerSecond)).toFixed(0)} | ${median(runs.map((r) => r.drawsPerFrame)).toFixed(1)} | ${ratio} |`
+          `(${Math.min(...cpus).toFixed(2)}–${Math.max(...cpus).toFixed(2)}) | ${fps.toFixed(1)} | ` +
+          `${median(runs.map((r) => r.drawsPerSecond)).toFixed(0)} | ${median(runs.map((r) => r.drawsPerFrame)).toFixed(1)} | ` +
+          `${perFrame} | ${ratio} |`
       );
     }
   }
