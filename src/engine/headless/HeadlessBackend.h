@@ -4,9 +4,10 @@
 // Supports: a scripted clock (every frame lasts FrameStep() seconds), scripted pointer, mouse
 // button, touches, keys and focus (queued, applied in order at the next frame's event pump;
 // injected keys are scripted keys), settable screen metrics, an in-memory preference store, a
-// captured log and a null renderer that keeps counts of what it was given. Depends on engine/scene
-// only (no SDL, GL or emscripten), so it builds and runs everywhere, with every warning on, for
-// tests, benchmarks and simulations.
+// captured log and a null renderer that keeps counts of what it was given (or a render device
+// of the caller's, such as a GL renderer in a window of its own, for pictures of scripted
+// frames). Depends on engine/scene only (no SDL, GL or emscripten), so it builds and runs
+// everywhere, with every warning on, for tests, benchmarks and simulations.
 
 #include "core/Vec2.h"
 #include "engine/headless/CapturedLog.h"
@@ -54,6 +55,9 @@ class HeadlessBackend final : public Backend {
     MemoryPreferenceStore& Preferences() { return prefs_; }
     CapturedLog& Log() { return log_; }
     NullRenderDevice& Renderer() { return renderer_; }
+    // Frames are drawn with `device` (which must outlive its use) instead of the null renderer;
+    // null goes back to the null renderer.
+    void SetRenderDevice(RenderDevice* device) { device_ = device; }
 
     // Backend
     void PumpEvents(InputState& input) override;
@@ -61,7 +65,9 @@ class HeadlessBackend final : public Backend {
     ScreenMetrics GetScreenMetrics() const override { return screen_; }
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
-    RenderDevice& GetRenderDevice() override { return renderer_; }
+    RenderDevice& GetRenderDevice() override {
+        return device_ != nullptr ? *device_ : renderer_;
+    }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     // A scripted key press or release (PressKey, ReleaseKey).
     void InjectKey(Key key, bool down) override;
@@ -101,6 +107,7 @@ class HeadlessBackend final : public Backend {
     MemoryPreferenceStore prefs_;
     CapturedLog log_;
     NullRenderDevice renderer_;
+    RenderDevice* device_ = nullptr;
 };
 
 }  // namespace tessfall::engine
