@@ -65,9 +65,7 @@ class HeadlessBackend final : public Backend {
     ScreenMetrics GetScreenMetrics() const override { return screen_; }
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
-    RenderDevice& GetRenderDevice() override {
-        return device_ != nullptr ? *device_ : renderer_;
-    }
+    RenderDevice& GetRenderDevice() override { return device_ != nullptr ? *device_ : renderer_; }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     // A scripted key press or release (PressKey, ReleaseKey).
     void InjectKey(Key key, bool down) override;
