@@ -23,6 +23,10 @@ namespace tessfall::engine {
 // one side only). Text labels are drawn unlit from the glyph atlas with alpha blending and no
 // depth write.
 //
+// Each item is drawn by the shader variant its material needs (GlProgram.h): with the texture
+// only when it has one, and with the alpha cut-off's `discard` only when "_ALPHATEST_ON" is set,
+// so the depth test drops hidden fragments of opaque items before they are shaded.
+//
 // Per-draw driver work is what a frame of many tiles costs (software WebGL above all), so:
 // - GL state (program, blend, depth mask, texture, bound mesh and attribute arrays) and uniform
 //   values are sent only when they change; every frame starts from a known state;
@@ -81,6 +85,9 @@ class GlRenderer final : public RenderDevice {
     // On by default. Off, every item gets a call of its own: the picture must not change, which
     // is what tests and benchmarks compare.
     void SetBatching(bool on) { batching_ = on; }
+    // On by default. Off, every item is drawn by the shaders with the texture and the alpha
+    // test, whatever its material needs: again the picture must not change.
+    void SetShaderVariants(bool on) { variants_ = on; }
 
     // The framebuffer's pixels, RGBA, top row first (as image files store them).
     static std::vector<std::uint8_t> ReadPixels(int width, int height);
@@ -145,10 +152,22 @@ class GlRenderer final : public RenderDevice {
         AttributeState attributes;
     };
 
+    // The shader variants (GlProgram.h): bit 0 alpha test, bit 1 textured, bit 2 batched, bit 3
+    // lit. Those with the texture and the alpha test draw everything the others can, the same;
+    // they are built at creation, the others on first use.
+    static constexpr int kAlphaTestVariant = 1, kTexturedVariant = 2, kBatchedVariant = 4,
+                         kLitVariant = 8, kVariants = 16;
+    enum class BuildState : std::uint8_t { NotBuilt, Built, Failed };
+
     GlRenderer() = default;
     // `defines` go between the `#version` line and the shader's body.
     static bool BuildProgram(Program& out, const char* vertex, const char* fragment,
                              const std::string& defines, std::string& error);
+    bool BuildVariant(int variant, std::string& error);
+    // The variant's program, built now if it was not; the full variant of its kind when it
+    // cannot be built.
+    Program& ProgramFor(bool lit, bool batched, bool textured, bool alphaTest);
+    Program& ProgramForMaterial(const Material& material, bool batched);
 
     // Sets every piece of GL state the renderer relies on (texture unit 0 active throughout)
     // and forgets the cache.
@@ -178,12 +197,11 @@ class GlRenderer final : public RenderDevice {
     void DrawText(const DrawItem& item, const FrameView& view);
     void Evict();
 
-    Program lit_;
-    Program unlit_;
-    Program litBatch_;
-    Program unlitBatch_;
+    Program programs_[kVariants];
+    BuildState built_[kVariants] = {};
     int batchSize_ = 0;
     bool batching_ = true;
+    bool variants_ = true;
     std::vector<float> batchData_;  // u_instances of one batched call; sized once
     GlTexture white_;
     GlyphAtlas atlas_;

@@ -409,6 +409,68 @@ TEST_F(GlRendererTest, BatchedCallsDrawExactlyWhatOneCallPerItemDraws) {
     EXPECT_GT(coloured, static_cast<int>(frames[0].size() / 4 / 3));  // the field was drawn
 }
 
+// Opaque, cut-out, faded and premultiplied items, lit and unlit, with and without a texture,
+// overlapping at several depths: drawn by the shader variants each material needs (no texture
+// without one, no discard without the alpha test) the picture must be, pixel for pixel, that
+// of the full shaders.
+TEST_F(GlRendererTest, ShaderVariantsDrawExactlyWhatTheFullShadersDraw) {
+    std::shared_ptr<Mesh> bevel = MakeHexagonTileMesh(true);
+    auto texture = std::make_shared<Texture>(2, 2, Rgba(1, 1, 1));
+    texture->SetPixel(1, 0, {0.2f, 0.6f, 1.0f, 0.3f});
+    texture->SetPixel(0, 1, {0.9f, 0.4f, 0.1f, 0.0f});
+    texture->filter = TextureFilter::Nearest;
+    const int side = 9;
+    for (int i = 0; i < side * side; ++i) {
+        const float x = -0.9f + 1.8f * static_cast<float>(i % side) / (side - 1);
+        const float y = -0.9f + 1.8f * static_cast<float>(i / side) / (side - 1);
+        Material m;
+        m.SetShader(i % 2 == 0 ? ShaderKind::Lit : ShaderKind::Unlit);
+        m.SetColor({static_cast<float>(i % 7) / 6.0f, static_cast<float>(i % 5) / 4.0f,
+                    static_cast<float>(i % 3) / 2.0f, 0.7f});
+        if (i % 3 != 0) {
+            m.SetTexture("_MainTex", texture);
+        }
+        const int mode = i % 4;  // opaque, cut-out, faded, premultiplied
+        const int one = static_cast<int>(BlendFactor::One);
+        const int zero = static_cast<int>(BlendFactor::Zero);
+        const int srcAlpha = static_cast<int>(BlendFactor::SrcAlpha);
+        const int oneMinus = static_cast<int>(BlendFactor::OneMinusSrcAlpha);
+        if (mode == 1) {
+            SetMode(m, one, zero, 1, "_ALPHATEST_ON", Material::kAlphaTestQueue);
+        } else if (mode == 2) {
+            SetMode(m, srcAlpha, oneMinus, 0, "_ALPHABLEND_ON", Material::kTransparentQueue);
+        } else if (mode == 3) {
+            SetMode(m, one, oneMinus, 0, "_ALPHAPREMULTIPLY_ON", Material::kTransparentQueue);
+        }
+        materials_.push_back(std::make_unique<Material>(m));
+        DrawItem item;
+        const float z = -0.1f * static_cast<float>(i % 5);
+        item.world =
+            Mat4::FromTransform({x, y, z}, static_cast<float>(i * 29 % 360), {0.2f, 0.16f, 0.2f});
+        item.mesh = bevel.get();
+        item.material = materials_.back().get();
+        item.queue = m.ResolvedRenderQueue();
+        item.transparent = m.IsTransparent();
+        item.depth = z + 10.0f;
+        list_.Add(item);
+    }
+    AddQuad(Unlit({0.3f, 0.3f, 0.35f}), 0.5f);  // behind them all
+    list_.Sort();
+    std::vector<std::uint8_t> frames[2];
+    for (int variants = 0; variants < 2; ++variants) {
+        renderer_->SetShaderVariants(variants == 1);
+        renderer_->Render(list_, view_);
+        frames[variants] = GlRenderer::ReadPixels(view_.width, view_.height);
+    }
+    renderer_->SetShaderVariants(true);
+    list_.Clear();
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[0].size(); i += 4) {
+        differing += std::memcmp(&frames[0][i], &frames[1][i], 3) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
     Material m;
     m.SetColor({0.8f, 0.6f, 0.4f});
