@@ -145,6 +145,53 @@ TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
     EXPECT_FALSE(Status()["shape"].is_null());
 }
 
+// Nothing moves on the pause menu: once it is up and the level picker has slid away (it
+// leaves 3 s into a game, paused or not), every frame shows the picture of the one before, so
+// a renderer that keeps its picture draws none of them. On the game-over menu, once the queue
+// has moved its shapes up, PLAY AGAIN pulses: its face and its label change, nothing else.
+TEST_F(AppFixture, APauseMenuStandsStillAndTheGameOverMenuMovesOnlyItsPulse) {
+    Build();
+    Frames(30);
+    const SceneObject& picker = FindObject(scene(), "LevelPicker")->GetChild(0);
+    const auto waitForThePicker = [&] {
+        for (int i = 0; i < 600 && picker.IsActiveSelf(); ++i) {
+            Frames(1);
+        }
+        ASSERT_FALSE(picker.IsActiveSelf());
+        Frames(1);
+    };
+    backend.PressKey(Key::Escape);
+    Frames(1);
+    backend.ReleaseKey(Key::Escape);
+    Frames(1);
+    ASSERT_EQ(Manager().TopMenu(), Menus().pause);
+    waitForThePicker();
+    const std::int64_t still = backend.Renderer().StillFrames();
+    Frames(300);
+    EXPECT_EQ(backend.Renderer().StillFrames() - still, 300);
+    Click(Menus().pauseResume);
+    EXPECT_FALSE(backend.Renderer().LastFrameStill());
+
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().over);
+    waitForThePicker();
+    Frames(60);  // the queue has moved its shapes up (0.5 s on the scripted clock)
+    const Material& face = Menus().overNewGame.face->GetRenderer()->GetMaterial();
+    const TextLabel* label = Menus().overNewGame.label;
+    int changedFrames = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        changedFrames += backend.Renderer().LastFrameStill() ? 0 : 1;
+        for (const engine::DrawItem& item : loop.LastDrawList().Items()) {
+            if (!item.unchanged && item.material != &face && item.text != label) {
+                ADD_FAILURE() << "frame " << i << ": another item changed";
+                return;
+            }
+        }
+    }
+    EXPECT_GT(changedFrames, 100);
+}
+
 // The continue offer: its countdown in the ring, WATCH AD shows the rewarded advertisement,
 // the reward lowers the stack and the game goes on.
 TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {

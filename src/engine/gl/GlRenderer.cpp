@@ -495,9 +495,15 @@ void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
     ++stats_.drawCalls;
 }
 
-void GlRenderer::Render(const DrawList& list, const FrameView& view) {
+bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ++frame_;
     stats_ = FrameStats{};
+    const std::vector<DrawItem>& items = list.Items();
+    if (holdsPicture_ && view.unchanged &&
+        std::all_of(items.begin(), items.end(), [](const DrawItem& i) { return i.unchanged; })) {
+        return false;
+    }
+    stats_.drew = true;
     // Another user of the context (a screenshot, an overlay, a debugger) may have changed any
     // state between frames: every frame starts from a known one.
     ResetState();
@@ -505,7 +511,6 @@ void GlRenderer::Render(const DrawList& list, const FrameView& view) {
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const std::vector<DrawItem>& items = list.Items();
     for (std::size_t i = 0; i < items.size();) {
         const int run = BatchableRun(items, i);
         if (run >= 2) {
@@ -520,6 +525,8 @@ void GlRenderer::Render(const DrawList& list, const FrameView& view) {
     if (frame_ % kEvictAfterFrames == 0) {
         Evict();
     }
+    holdsPicture_ = true;
+    return true;
 }
 
 void GlRenderer::Evict() {

@@ -36,6 +36,9 @@ namespace tessfall::engine {
 //   draws its triangles in order, so the picture, depth and blending are those of one call per
 //   item; the list's order is never changed.
 //
+// A frame whose view and items are all unchanged (FrameRecord.h) is not drawn while the picture
+// drawn last is still shown (until ForgetPicture).
+//
 // Meshes, textures and text layouts are uploaded on first use and again when their version
 // (or text) changes; entries unused for kEvictAfterFrames frames are freed. Once warm a frame
 // allocates nothing. Needs its GL context current for its whole life.
@@ -48,6 +51,9 @@ class GlRenderer final : public RenderDevice {
     static constexpr int kMaxBatch = 64;
 
     struct FrameStats {
+        // False when the frame changed nothing and the picture drawn before it is still shown:
+        // nothing was drawn, and the backend must not present.
+        bool drew = false;
         int drawCalls = 0;
         int batchedItems = 0;  // items drawn by batched calls (two or more items per call)
         int uploads = 0;       // meshes, textures and text layouts sent to GL this frame
@@ -76,7 +82,8 @@ class GlRenderer final : public RenderDevice {
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer() override;
 
-    void Render(const DrawList& list, const FrameView& view) override;
+    bool Render(const DrawList& list, const FrameView& view) override;
+    void ForgetPicture() override { holdsPicture_ = false; }
 
     const FrameStats& LastFrameStats() const { return stats_; }
     const GlyphAtlas& Atlas() const { return atlas_; }
@@ -213,6 +220,8 @@ class GlRenderer final : public RenderDevice {
     StateCache state_;
     FrameStats stats_;
     std::int64_t frame_ = 0;
+    // The picture last drawn is shown: a frame that changes nothing need not be drawn.
+    bool holdsPicture_ = false;
 };
 
 }  // namespace tessfall::engine

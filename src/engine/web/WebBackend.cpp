@@ -399,6 +399,9 @@ EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* eve
         backend.Pause(kHidden);
     } else {
         backend.log_.Write("web: page visible; frames resume");
+        if (backend.renderDevice_) {
+            backend.renderDevice_->ForgetPicture();
+        }
         backend.Resume(kHidden);
     }
     return EM_FALSE;

@@ -471,6 +471,42 @@ TEST_F(GlRendererTest, ShaderVariantsDrawExactlyWhatTheFullShadersDraw) {
     EXPECT_EQ(differing, 0);
 }
 
+// A frame whose view and items are all marked unchanged draws nothing (not even the clear)
+// while the renderer's last picture is shown; one changed item, or a picture forgotten (a
+// window uncovered), draws the whole frame.
+TEST_F(GlRendererTest, AFrameThatChangesNothingIsNotDrawnUntilThePictureIsForgotten) {
+    const auto frame = [&](bool viewUnchanged, bool itemUnchanged) {
+        AddQuad(Unlit({0.9f, 0.1f, 0.3f}));
+        AddQuad(Unlit({0.1f, 0.9f, 0.3f}), 0.5f);
+        list_.Sort();
+        view_.unchanged = viewUnchanged;
+        list_.ItemAt(0).unchanged = true;
+        list_.ItemAt(1).unchanged = itemUnchanged;
+        const bool drew = renderer_->Render(list_, view_);
+        EXPECT_EQ(drew, renderer_->LastFrameStats().drew);
+        list_.Clear();
+        return drew;
+    };
+    EXPECT_TRUE(frame(false, false));
+    // Something else in the buffer: a frame that draws nothing leaves it so.
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_FALSE(frame(true, true));
+    EXPECT_EQ(renderer_->LastFrameStats().drawCalls, 0);
+    EXPECT_TRUE(ColorNear(Image::FromRgba(view_.width, view_.height,
+                                          GlRenderer::ReadPixels(view_.width, view_.height))
+                              .At(kSize / 2, kSize / 2),
+                          {0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(frame(true, false));
+    EXPECT_TRUE(frame(false, true));
+    EXPECT_FALSE(frame(true, true));
+    renderer_->ForgetPicture();
+    EXPECT_TRUE(frame(true, true));
+    EXPECT_GT(renderer_->LastFrameStats().drawCalls, 0);
+    view_.unchanged = false;
+    ExpectColor(RenderAndRead(), {0.0f, 0.0f, 0.0f}, "an empty list, unmarked");
+}
+
 TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
     Material m;
     m.SetColor({0.8f, 0.6f, 0.4f});
