@@ -16,9 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessfall::scenetest {
@@ -143,6 +145,74 @@ TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
     EXPECT_TRUE(ads.Banners().back()->record.destroyed);
     Frames(10);
     EXPECT_FALSE(Status()["shape"].is_null());
+}
+
+// The plates drawn as rings (a shadow, a rim, the well's plates) show nothing but what the
+// whole plate showed: each one's hole lies inside the opaque plate in front of it, which hides
+// everything behind it there (the two share a parent, so this holds on every screen).
+TEST_F(AppFixture, EveryRingsHoleLiesInsideThePlateInFrontOfIt) {
+    const std::vector<std::pair<std::string, std::string>> fronts = {
+        {"CardRim", "Card"},
+        {"CardShadow", "Card"},
+        {"WellShadow", "WellPlate"},
+        {"WellPlate", "GridGaps"},
+    };
+    // Whether the world point lies inside the front plate's convex outline, wound
+    // counter-clockwise (a plate's vertices after its centre, a ring's first half), by more
+    // than `margin` local units.
+    const auto inside = [](const SceneObject& front, Vec3 world, float margin) {
+        const Mesh& mesh = *front.GetRenderer()->GetMesh();
+        const bool ring = mesh.positions.size() % 2 == 0;
+        const std::size_t first = ring ? 0 : 1;
+        const std::size_t end = ring ? mesh.positions.size() / 2 : mesh.positions.size();
+        const Vec3 p = front.WorldToLocal(world);
+        for (std::size_t i = first; i < end; ++i) {
+            const Vec3 a = mesh.positions[i];
+            const Vec3 b = mesh.positions[i + 1 < end ? i + 1 : first];
+            const float length = std::hypot(b.x - a.x, b.y - a.y);
+            if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < margin * length) {
+                return false;
+            }
+        }
+        return true;
+    };
+    Build(Tess::TessTypes::Hexa2, ColorScheme::Scheme::LIGHT, Screen(1280, 800));
+    Frames(2);
+    int rings = 0;
+    int cards = 0;
+    std::vector<const SceneObject*> stack;
+    for (int i = 0; i < scene().RootCount(); ++i) {
+        stack.push_back(&scene().GetRoot(i));
+    }
+    while (!stack.empty()) {
+        const SceneObject& object = *stack.back();
+        stack.pop_back();
+        for (int i = 0; i < object.ChildCount(); ++i) {
+            stack.push_back(&object.GetChild(i));
+        }
+        cards += object.GetName() == "Card" ? 1 : 0;
+        const auto front = std::find_if(fronts.begin(), fronts.end(),
+                                        [&](const auto& f) { return f.first == object.GetName(); });
+        if (front == fronts.end()) {
+            continue;
+        }
+        const SceneObject* plate = nullptr;
+        for (int i = 0; i < object.GetParent()->ChildCount(); ++i) {
+            if (object.GetParent()->GetChild(i).GetName() == front->second) {
+                plate = &object.GetParent()->GetChild(i);
+            }
+        }
+        ASSERT_NE(plate, nullptr) << front->second << " beside " << object.GetName();
+        const Mesh& ring = *object.GetRenderer()->GetMesh();
+        ASSERT_EQ(ring.positions.size() % 2, 0u) << object.GetName() << " is no ring";
+        for (std::size_t v = ring.positions.size() / 2; v < ring.positions.size(); ++v) {
+            ASSERT_TRUE(inside(*plate, object.LocalToWorld(ring.positions[v]), 1e-3f))
+                << object.GetName() << "'s hole vertex " << v << " outside " << front->second;
+        }
+        ++rings;
+    }
+    EXPECT_GE(cards, 3);  // pause, continue, game over
+    EXPECT_EQ(rings, 2 + 2 * cards) << "the well's two and each card's two";
 }
 
 // Nothing moves on the pause menu: once it is up and the level picker has slid away (it
