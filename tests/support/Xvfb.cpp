@@ -8,10 +8,10 @@
 namespace tessfall::testsupport {
 
 int RunUnderXvfb(const std::string& commandLine) {
-    // 24-bit colour: xvfb-run's default depth is not the same everywhere.
+    // The runner's screen: 1280 × 1024 at 24-bit colour.
     const std::string command =
         "LSAN_OPTIONS=suppressions=" + ShellQuote(TESSFALL_LSAN_SUPPRESSIONS) + " " +
-        ShellQuote(TESSFALL_XVFB_RUN) + " -a -s '-screen 0 1280x1024x24' " + commandLine;
+        ShellQuote(TESSFALL_XVFB_RUNNER) + " sh -c " + ShellQuote(commandLine);
     const int status = std::system(command.c_str());
     if (status == -1) {
         return -1;
