@@ -167,6 +167,7 @@ void FallGameBehaviour::Update() {
     StepInput input = GetStepInput();
     output = logic->step(input);
     hasOutput = true;
+    ++stepCount;
     ProcessRowElimination();
     ProcessDust();
     if (output.gameOver) {

@@ -90,6 +90,9 @@ class FallGameBehaviour : public GameBehaviour {
     const FallGameLogic* GetLogic() const { return logic.get(); }
     // The latest step's output; null before the first step of the first game.
     const StepOutput* GetLastOutput() const { return hasOutput ? &output : nullptr; }
+    // Steps taken since Init, over every game. A step's number never repeats, so a player
+    // tells a new step's output by it from the one that skipped frames keep.
+    std::uint64_t GetStepCount() const { return stepCount; }
     // Radians the falling shape has turned since it came in, as it is shown.
     float GetShapeRotation() const { return shapeTargetRotation; }
 
@@ -162,6 +165,7 @@ class FallGameBehaviour : public GameBehaviour {
     std::vector<DustParticle> dustParticles;
     StepOutput output;
     bool hasOutput = false;
+    std::uint64_t stepCount = 0;
 
     // The input's own state; see GetStepInput.
     Vec3 oldTrMousePos;          // pointer of the previous frame, local (logic) coordinates

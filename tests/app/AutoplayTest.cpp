@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tessfall::game {
 namespace {
@@ -19,7 +22,8 @@ namespace {
 // The app with an advertising package that never loads: a game over goes straight to the
 // game-over menu.
 struct AutoplayApp {
-    AutoplayApp(Tess::TessTypes tess, Autoplay::Player player) : autoplay(draws, player) {
+    AutoplayApp(Tess::TessTypes tess, Autoplay::Player player, std::vector<int> script = {})
+        : draws(17, std::move(script)), autoplay(draws, player) {
         hooks.buildScene = [this, tess](engine::FrameLoop& loop) {
             connection.emplace(AdManager::SetUp(loop, ads));
             scene::GameSceneSettings settings;
@@ -29,12 +33,17 @@ struct AutoplayApp {
         };
         hooks.afterFrame = [this](engine::FrameLoop& loop) {
             autoplay.AfterFrame(*built->game.game, loop.GetBackend());
+            if (watch) {
+                watch(*built->game.game, loop.GetBackend());
+            }
         };
         hooks.beforeTeardown = [this](engine::FrameLoop&) { connection.reset(); };
     }
 
-    bots::ShapeDraws draws{17, {}};
+    bots::ShapeDraws draws;
     Autoplay autoplay;
+    // Called after the autoplay, after each frame.
+    std::function<void(const FallGameBehaviour&, engine::Backend&)> watch;
     engine::ScriptedAds ads;
     std::optional<AdManager::Connection> connection;
     std::optional<scene::GameApp> built;
@@ -69,6 +78,64 @@ TEST_P(AutoplayGame, TheDroppingPlayerEndsAGameWithinSecondsOnTheGameOverMenu) {
     app.Run(600);  // 10 s
     EXPECT_TRUE(a.built->game.game->IsGameOver());
     EXPECT_EQ(a.built->shell.manager->TopMenu(), a.built->shell.menus.over);
+}
+
+// Every draw of the script is the same shape, the history's redraws too, so each shape comes in
+// equal to the one before it: each must still be planned, once.
+TEST_P(AutoplayGame, PlansEachShapeOnceThoughItEqualsTheOneBefore) {
+    AutoplayApp a(GetParam(), Autoplay::Player::Greedy, std::vector<int>(20000, 2));
+    // No frame of a game in play is skipped here (no menu, no pointer), so each output with a
+    // new shape is a shape's entry.
+    int entered = 0;
+    a.watch = [&](const FallGameBehaviour& game, engine::Backend&) {
+        const FallGameBehaviour::StepOutput* out = game.GetLastOutput();
+        entered += !game.IsGameOver() && out != nullptr && out->newShapeCreated && out->newShape;
+    };
+    engine::HeadlessApp app(a.hooks);
+    app.Run(1200);
+    EXPECT_GE(entered, 20);
+    EXPECT_EQ(a.autoplay.ShapesPlanned(), entered);
+}
+
+// Leaving the app halts the game under the pause menu, and the driver keeps the output that
+// brought the shape in: the shape is not planned again, and the next one is, once the game goes
+// on.
+TEST_P(AutoplayGame, PlansAShapeOnceThoughAHaltKeepsItsOutput) {
+    AutoplayApp a(GetParam(), Autoplay::Player::Greedy);
+    engine::HeadlessApp app(a.hooks);
+    const FallGameBehaviour& game = *a.built->game.game;
+    bool leaveAtNextShape = false;
+    a.watch = [&](const FallGameBehaviour&, engine::Backend&) {
+        const FallGameBehaviour::StepOutput* out = game.GetLastOutput();
+        if (leaveAtNextShape && out != nullptr && out->newShapeCreated) {
+            app.Backend().LoseFocus();
+            leaveAtNextShape = false;
+        }
+    };
+    app.Run(300);
+    leaveAtNextShape = true;
+    for (int frame = 0; frame < 300 && leaveAtNextShape; ++frame) {
+        app.Run(1);
+    }
+    ASSERT_FALSE(leaveAtNextShape) << "no shape came in";
+    const int planned = a.autoplay.ShapesPlanned();
+    app.Run(120);
+    ASSERT_TRUE(game.IsPaused());
+    ASSERT_TRUE(game.GetLastOutput()->newShapeCreated) << "the entry's output is kept";
+    EXPECT_EQ(a.autoplay.ShapesPlanned(), planned) << "while away";
+
+    app.Backend().GainFocus();
+    app.Run(2);
+    ASSERT_TRUE(game.IsPaused()) << "under the pause menu";
+    app.Backend().PressKey(Key::Escape);
+    app.Backend().ReleaseKey(Key::Escape);
+    app.Run(2);
+    ASSERT_FALSE(game.IsPaused());
+    EXPECT_EQ(a.autoplay.ShapesPlanned(), planned) << "just after";
+    for (int frame = 0; frame < 600 && a.autoplay.ShapesPlanned() == planned; ++frame) {
+        app.Run(1);
+    }
+    EXPECT_EQ(a.autoplay.ShapesPlanned(), planned + 1) << "the next shape";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilings, AutoplayGame,

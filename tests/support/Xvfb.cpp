@@ -29,10 +29,9 @@ int ExitStatusOf(int status) {
 }  // namespace
 
 int RunUnderXvfb(const std::string& commandLine) {
-    // 24-bit colour: xvfb-run's default depth is not the same everywhere. No reset when the
-    // last client leaves: a program that opens a window again would find no display meanwhile.
-    const std::string command = LeakSuppressions() + ShellQuote(TESSFALL_XVFB_RUN) +
-                                " -a -s '-screen 0 1280x1024x24 -noreset' " + commandLine;
+    // The runner's screen: 1280 × 1024 at 24-bit colour.
+    const std::string command =
+        LeakSuppressions() + ShellQuote(TESSFALL_XVFB_RUNNER) + " sh -c " + ShellQuote(commandLine);
     return ExitStatusOf(std::system(command.c_str()));
 }
 
