@@ -41,6 +41,13 @@ export async function waitForGameFrames(page, frames, timeout = 20000) {
   return waitForStatus(page, (s, until) => s.frames >= until, from + frames, timeout);
 }
 
+// Waits until `seconds` more of the game's frame time have run (status().time, the clock of
+// its falls, gestures and animations), however many frames that takes.
+export async function waitForGameTime(page, seconds, timeout = 20000 + 2000 * seconds) {
+  const { time: from } = await status(page);
+  return waitForStatus(page, (s, until) => s.time >= until, from + seconds, timeout);
+}
+
 // Plays touches on the canvas inside the page, one step per animation frame, as a finger does
 // at 60 frames per second. `steps` is a list of steps, each a list of the fingers down in it
 // as [id, x, y] in CSS pixels; a finger missing from a step has lifted, a new one has landed.
@@ -77,6 +84,52 @@ export async function playTouches(page, steps) {
       await frame();
     }
   }, steps);
+}
+
+// A tap at (x, y) CSS pixels: the finger lands in one frame and lifts in the next, so it is
+// held for no frame whatever the frames' length (a real tap's touches may be a frame or a
+// few apart, and a loaded machine's few frames are long enough to be a press).
+export function tap(page, x, y) {
+  return playTouches(page, [[[1, x, y]]]);
+}
+
+// A quick downward swipe from `from` (CSS pixels), played by the game's clock: the finger
+// lands, moves `step` pixels down each frame until `holdSeconds` of frame time have run since
+// the frame that took the landing, then moves `last` pixels more and lifts in one frame. So
+// the press lasts a drop's time, and the last move is fast enough for one whatever the
+// frames' length (up to the frame-time cap). Resolves with the status after the lift was
+// sent; the frame after it takes the lift.
+export async function swipeDown(page, from, { step = 20, last = 100, holdSeconds = 0.08 } = {}) {
+  return page.evaluate(
+    async ([x, y0, stepPx, lastPx, hold]) => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const send = (type, y, down) => {
+        const finger = new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y });
+        const touches = down ? [finger] : [];
+        canvas.dispatchEvent(
+          new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [finger] })
+        );
+      };
+      const landedBy = window.tessfall.status().frames + 1;
+      send("touchstart", y0, true);
+      let y = y0;
+      let pressedAt = null;
+      for (;;) {
+        await frame();
+        const now = window.tessfall.status();
+        if (now.frames < landedBy) continue;
+        pressedAt ??= now.time;
+        if (now.time - pressedAt >= hold) break;
+        y += stepPx;
+        send("touchmove", y, true);
+      }
+      y += lastPx;
+      send("touchmove", y, true);
+      send("touchend", y, false);
+      return window.tessfall.status();
+    },
+    [from[0], from[1], step, last, holdSeconds]
+  );
 }
 
 // One finger from `from` to `to` (CSS pixels) over `frames` frames, lifted in the frame after
@@ -147,27 +200,53 @@ export function colouredCentroidX(page, box) {
   );
 }
 
-// The box, in CSS pixels, of the well's white grid cells (every channel ≥ 250), or null.
+// The box, in CSS pixels, of the well's white grid cells (every channel ≥ 250), or null: the
+// rows in which at least half as many pixels are white as in the whitest row, and across
+// those rows the columns that are white at least half as often as the whitest column. So the
+// level picker's white digits, which show for the first seconds of a game beside and above
+// the well, are not taken for the grid.
 export function whiteBox(page) {
   return measurePicture(page, (data, width, height, ratio) => {
-    let left = width;
-    let right = -1;
-    let top = height;
-    let bottom = -1;
+    const white = (x, y) => {
+      const i = (y * width + x) * 4;
+      return data[i] >= 250 && data[i + 1] >= 250 && data[i + 2] >= 250;
+    };
+    // First and last index whose count is at least half the highest; null when none is white.
+    const span = (counts) => {
+      const most = counts.reduce((a, b) => Math.max(a, b), 0);
+      if (most === 0) return null;
+      const first = counts.findIndex((c) => c >= most / 2);
+      const last = counts.length - 1 - [...counts].reverse().findIndex((c) => c >= most / 2);
+      return [first, last + 1];
+    };
+    const rowCounts = new Array(height).fill(0);
     for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        const i = (y * width + x) * 4;
-        if (data[i] >= 250 && data[i + 1] >= 250 && data[i + 2] >= 250) {
-          left = Math.min(left, x);
-          right = Math.max(right, x);
-          top = Math.min(top, y);
-          bottom = Math.max(bottom, y);
-        }
-      }
+      for (let x = 0; x < width; x++) if (white(x, y)) rowCounts[y] += 1;
     }
-    if (right < 0) return null;
-    return { left: left / ratio, top: top / ratio, right: (right + 1) / ratio, bottom: (bottom + 1) / ratio };
+    const rows = span(rowCounts);
+    if (!rows) return null;
+    const columnCounts = new Array(width).fill(0);
+    for (let y = rows[0]; y < rows[1]; y++) {
+      for (let x = 0; x < width; x++) if (white(x, y)) columnCounts[x] += 1;
+    }
+    const columns = span(columnCounts);
+    return { left: columns[0] / ratio, top: rows[0] / ratio, right: columns[1] / ratio, bottom: rows[1] / ratio };
   });
+}
+
+// Logic units per CSS pixel of the play field, from the picture: the falling shape's centroid
+// before and after D moves it one column (in a fresh game's well, clear of the queue and the
+// level picker: `box`). Leaves the shape one column to the right.
+export async function unitsPerCssPixel(page, box) {
+  const before = await status(page);
+  const seenBefore = await colouredCentroidX(page, box);
+  await page.keyboard.press("KeyD");
+  await waitForStatus(page, (s, x) => s.shape.x > x + 0.01, before.shape.x);
+  await waitForGameFrames(page, 3);
+  const after = await status(page);
+  const seenAfter = await colouredCentroidX(page, box);
+  const step = after.shape.x - before.shape.x;
+  return { unitsPerPixel: step / (seenAfter.x - seenBefore.x), step, pixels: seenAfter.x - seenBefore.x, after };
 }
 
 // The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within

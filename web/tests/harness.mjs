@@ -117,6 +117,29 @@ export async function frameCount(page) {
   return page.evaluate(() => window.tessfallShell?.frames ?? 0);
 }
 
+// Resolves after the page's next `count` animation frames: the browser's own, which come
+// whether or not the engine draws, so a test can see that the engine's frames stood still
+// over them (while hidden, with the context lost) whatever the machine's speed.
+export function waitForPageFrames(page, count) {
+  return page.evaluate(async (n) => {
+    for (let i = 0; i < n; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+  }, count);
+}
+
+// What the web backend logs as it takes a lost WebGL context: frames have stopped by then.
+export const CONTEXT_LOST_LINE = "web: WebGL context lost; frames stop until it is restored";
+
+// Loses the canvas's WebGL context (window.loseContext restores it) and resolves once the
+// engine has taken the loss: the browser reports it a task later, and a frame may run between.
+export async function loseWebGLContext(page) {
+  const taken = page.waitForEvent("console", (message) => message.text() === CONTEXT_LOST_LINE);
+  await page.evaluate(() => {
+    window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await taken;
+}
+
 // RGBA of the screenshot's pixels at the given CSS-pixel points: what the player would see.
 // The PNG is decoded by the browser itself in a scratch page.
 export async function samplePixels(page, points) {
