@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { requireBuild, saveShot, startSite, waitForPageFrames } from "./harness.mjs";
+import { START_TIMEOUT, requireBuild, saveShot, startSite, waitForPageFrames } from "./harness.mjs";
 import {
   FACES,
   adCardShown,
@@ -44,13 +44,13 @@ async function playToContinueOffer(page) {
 // Waits until an interstitial may show: the first is allowed 15 s of frame time after the
 // start, however long the machine takes to run them.
 function waitForInterstitialAllowed(page) {
-  return waitForStatus(page, (s) => s.timeToNextAd <= 0, null, 120000);
+  return waitForStatus(page, (s) => s.timeToNextAd <= 0, null, START_TIMEOUT + 3000 * 15);
 }
 
 // Waits until the simulated package's full-screen card is up (and, with `closable`, its close
 // button works), then for two frames more, so that a picture shows it drawn.
 async function waitForAdCard(page, closable = false) {
-  const shown = await waitForStatus(page, (s, c) => s.adCard !== null && (!c || s.adCard.closable), closable, 60000);
+  const shown = await waitForStatus(page, (s, c) => s.adCard !== null && (!c || s.adCard.closable), closable, START_TIMEOUT + 3000 * 5);
   await waitForGameFrames(page, 2);
   return shown;
 }
@@ -98,7 +98,7 @@ describe("the game's menus in the browser", () => {
     assert.equal(watching.menu, "continue", "the offer stays while the advertisement plays");
     // The reward comes at the end of the card's countdown (10 s of frame time): the offer
     // goes, the stack is lowered.
-    const rewarded = await waitForStatus(page, (s) => s.menu === null, null, 60000);
+    const rewarded = await waitForStatus(page, (s) => s.menu === null, null, START_TIMEOUT + 3000 * 10);
     assert.equal(rewarded.score, offer.score);
     assert.ok(rewarded.blocks < offer.blocks, `${offer.blocks} blocks before, ${rewarded.blocks} after`);
     // The player closes the card (the back key) and plays on; the next game over has no

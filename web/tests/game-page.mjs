@@ -1,7 +1,7 @@
 // What the game's browser tests share: opening the game page, its status record
 // (window.tessfall.status(), the only thing they read besides pixels), gestures played as a
 // finger would, one touch event per drawn frame, and measures taken from the picture.
-import { PHONE, openCheckedBrowser, samplePixels } from "./harness.mjs";
+import { PHONE, START_TIMEOUT, frameTimeout, openCheckedBrowser, samplePixels } from "./harness.mjs";
 
 // Opens the game at `site` (with `query`) in a fresh browser and waits for its first frames.
 // The browser closes when the test ends, after checking that no console error was written.
@@ -16,13 +16,13 @@ export async function openGame(t, site, { options = PHONE, query = "", initScrip
 }
 
 export async function waitForGame(page) {
-  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout: START_TIMEOUT });
 }
 
 export const status = (page) => page.evaluate(() => window.tessfall.status());
 
 // Waits until predicate(status) holds (checked each frame); returns that status.
-export async function waitForStatus(page, predicate, argument, timeout = 20000) {
+export async function waitForStatus(page, predicate, argument, timeout = START_TIMEOUT) {
   const handle = await page.waitForFunction(
     ([source, arg]) => {
       const now = window.tessfall.status();
@@ -36,14 +36,15 @@ export async function waitForStatus(page, predicate, argument, timeout = 20000) 
 }
 
 // Waits until `frames` more frames have run (status().frames).
-export async function waitForGameFrames(page, frames, timeout = 20000) {
+export async function waitForGameFrames(page, frames, timeout = frameTimeout(frames)) {
   const { frames: from } = await status(page);
   return waitForStatus(page, (s, until) => s.frames >= until, from + frames, timeout);
 }
 
 // Waits until `seconds` more of the game's frame time have run (status().time, the clock of
-// its falls, gestures and animations), however many frames that takes.
-export async function waitForGameTime(page, seconds, timeout = 20000 + 2000 * seconds) {
+// its falls, gestures and animations), however many frames that takes. (A frame counts at
+// most 1/3 s, so on a machine slower than that frame time runs behind the wall clock.)
+export async function waitForGameTime(page, seconds, timeout = START_TIMEOUT + 3000 * seconds) {
   const { time: from } = await status(page);
   return waitForStatus(page, (s, until) => s.time >= until, from + seconds, timeout);
 }
@@ -345,6 +346,6 @@ export async function adCardShown(page) {
 }
 
 // Waits for the end of a game: the menu it brings (status.menu), "continue" or "gameOver".
-export function waitForGameEnd(page, timeout = 30000) {
+export function waitForGameEnd(page, timeout = START_TIMEOUT) {
   return waitForStatus(page, (s) => s.menu === "continue" || s.menu === "gameOver", null, timeout);
 }

@@ -25,6 +25,11 @@ export const PHONE = {
   hasTouch: true,
 };
 
+// Timeouts only guard against a page that hangs: a test waits for a state, however long the
+// machine takes to reach it, so they allow a minute to start and a second for every frame.
+export const START_TIMEOUT = 60000;
+export const frameTimeout = (frames) => START_TIMEOUT + 1000 * frames;
+
 // Where tests keep pictures of what they saw, for people to look at: web-shots/ beside the
 // build's web/ directory (build/web-release/web-shots).
 export const SHOTS_DIR = path.join(path.dirname(BUILD_DIR), "web-shots");
@@ -53,6 +58,7 @@ export async function startSite() {
 // message and page error is kept in `console`; errors() lists those that are errors.
 export async function openBrowser(options = PHONE) {
   const browser = await launchChromium(options);
+  browser.context.setDefaultTimeout(START_TIMEOUT);
   const consoleLines = [];
   const watch = (page) => {
     page.on("console", (message) =>
@@ -104,7 +110,7 @@ export const STORAGE_FULL_LINE =
   "prefs: could not save KEY (QuotaExceededError: The quota has been exceeded.); the value lasts only while the page is open";
 
 // Resolves once the engine has drawn `count` frames after the call (window.tessfallShell).
-export async function waitForFrames(page, count, timeout = 20000) {
+export async function waitForFrames(page, count, timeout = frameTimeout(count)) {
   const start = await page.evaluate(() => window.tessfallShell?.frames ?? 0);
   await page.waitForFunction(
     ([from, n]) => (window.tessfallShell?.frames ?? 0) >= from + n,
