@@ -21,11 +21,14 @@ export async function waitForGame(page) {
 
 export const status = (page) => page.evaluate(() => window.tessfall.status());
 
-// Waits until predicate(status) holds (checked each frame); returns that status.
+// Waits until predicate(status) holds (checked each frame); returns that status. A page that
+// has not started its game yet (window.tessfall not made, or its record null: a page's load
+// ends before the game's module runs) is waited for too.
 export async function waitForStatus(page, predicate, argument, timeout = START_TIMEOUT) {
   const handle = await page.waitForFunction(
     ([source, arg]) => {
-      const now = window.tessfall.status();
+      const now = window.tessfall?.status();
+      if (!now) return null;
       // eslint-disable-next-line no-new-func
       return new Function("s", "arg", `return (${source})(s, arg);`)(now, arg) ? now : null;
     },

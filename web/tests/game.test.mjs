@@ -127,26 +127,30 @@ describe("the game on a phone", () => {
 
   test("a slow downward drag speeds the fall and does not drop", async (t) => {
     const { page } = await openFreshGame(t);
+    // The picture's scale, on the first shape; the drag is made on the next, which has all
+    // its fall ahead of it, however long the pictures took.
     const { unitsPerPixel } = await unitsPerCssPixel(page, WELL);
+    await page.keyboard.press("Space");
+    await waitForStatus(page, (s) => s.blocks > 0);
+    await waitPastNewShape(page);
     // The fall alone, per second of frame time: the level's speed.
     const a = await status(page);
-    const b = await waitForGameFrames(page, 10);
+    const b = await waitForGameFrames(page, 5);
     const speed = (a.shape.y - b.shape.y) / (b.time - a.time);
-    // 1 CSS pixel a frame for 40 frames: each adds 0.7 × d × min(d + 1, 2) to its frame's
-    // fall, d being the frame's move in logic units, however long the frame.
-    await playTouches(page, dragSteps([200, 400], [200, 440], 40));
+    // 2 CSS pixels a frame for 20 frames, too slow for a swipe: each adds 0.7 × d × min(d + 1,
+    // 2) to its frame's fall, d being the frame's move in logic units, however long the frame.
+    await playTouches(page, dragSteps([200, 400], [200, 440], 20));
     const c = await status(page);
     const added = b.shape.y - c.shape.y - speed * (c.time - b.time);
-    const d = unitsPerPixel;
-    const expected = 40 * 0.7 * d * Math.min(d + 1, 2);
-    await waitForGameFrames(page, 5);
-    const e = await status(page);
+    const d = 2 * unitsPerPixel;
+    const expected = 20 * 0.7 * d * Math.min(d + 1, 2);
+    const e = await waitForGameFrames(page, 3);
     console.log(
-      `figure: a slow drag of 40 CSS px (${(40 * d).toFixed(2)} units) added ${added.toFixed(3)} units ` +
+      `figure: a slow drag of 40 CSS px (${(20 * d).toFixed(2)} units) added ${added.toFixed(3)} units ` +
         `to the fall, expected ${expected.toFixed(3)}; free fall ${speed.toFixed(3)} units/s`
     );
     assert.ok(Math.abs(added - expected) < 0.2 * expected, `the drag added ${added} units to the fall, expected ${expected}`);
-    assert.equal(e.blocks, 0, "nothing landed");
+    assert.equal(e.blocks, b.blocks, "nothing landed");
     assert.equal(e.shape.id, a.shape.id, "the same shape falls on");
   });
 
