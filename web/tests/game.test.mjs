@@ -7,8 +7,8 @@ import { after, before, describe, test } from "node:test";
 
 import {
   BLOCK_STORAGE,
-  PHONE,
   FILL_STORAGE,
+  PHONE,
   STORAGE_BLOCKED_LINE,
   STORAGE_FULL_LINE,
   loseWebGLContext,
