@@ -11,11 +11,18 @@
 //
 // For automatic checks the page gets window.tessfall.status(): the app's status record
 // (scene/StatusRecord.h, the desktop's --status record) as a fresh object on each call, read
-// between frames; it changes nothing.
+// between frames; it changes nothing. The page's record adds what its tests wait for, since
+// a browser's frames come at whatever rate the machine allows:
+//   "time": seconds of frame time run so far (the sum of the frames' capped frame times, the
+//   clock the game's falls, gestures and animations use);
+//   "timeToNextAd": seconds of frame time before an interstitial may show (≤ 0: it may);
+//   "adCard": the simulated package's full-screen card, {"closable": false} while its close
+//   button waits, {"closable": true} after, null when none is up.
 
 #include "app/game/Autoplay.h"
 #include "app/game_web/PageOptions.h"
 #include "bots/ShapeDraws.h"
+#include "core/FloatText.h"
 #include "engine/ads/AdBreakAds.h"
 #include "engine/ads/SimulatedAds.h"
 #include "engine/web/ConsoleLog.h"
@@ -89,6 +96,7 @@ struct WebGame {
     std::optional<scene::GameApp> app;
     engine::FrameLoop* loop = nullptr;
     bool wasOver = false;
+    double frameTime = 0.0;  // seconds: the frames' frame times added up
 };
 
 WebGame& Game() {
@@ -123,6 +131,7 @@ void SetUpAdvertising(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
 
 void AfterFrame(engine::FrameLoop& loop) {
     WebGame& g = Game();
+    g.frameTime += loop.DeltaTime();
     FallGameBehaviour& game = *g.app->game.game;
     // A closed tab loses nothing: the best is stored the moment a game ends, not only when its
     // game-over menu comes (a continue offer may stand in between).
@@ -138,14 +147,32 @@ void AfterFrame(engine::FrameLoop& loop) {
     }
 }
 
+// The status record with the page's own fields after the record's last one.
+std::string PageStatus(const WebGame& g) {
+    std::string json =
+        scene::StatusRecord(*g.loop, g.options.tess, *g.app->game.game, *g.app->shell.manager);
+    json.pop_back();  // the record's closing brace
+    json += ", \"time\": ";
+    AppendShortestDouble(json, g.frameTime);
+    json += ", \"timeToNextAd\": ";
+    AppendShortestFloat(json, AdManager::TimeToNextAd());
+    json += ", \"adCard\": ";
+    if (g.simulatedAds && g.simulatedAds->IsFullScreenShowing()) {
+        json += g.simulatedAds->IsCloseButtonActive() ? "{\"closable\": true}"
+                                                      : "{\"closable\": false}";
+    } else {
+        json += "null";
+    }
+    json += '}';
+    return json;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tessfall_status_json() {
-    WebGame& g = Game();
+    const WebGame& g = Game();
     static std::string json;
-    json = g.app ? scene::StatusRecord(*g.loop, g.options.tess, *g.app->game.game,
-                                       *g.app->shell.manager)
-                 : std::string("null");
+    json = g.app ? PageStatus(g) : std::string("null");
     return json.c_str();
 }
 
