@@ -1,10 +1,13 @@
-// The game page at its edges: a query longer than any buffer. Each test waits for the state it
-// checks (the page's message, the status record, a frame count).
+// The game page at its edges: game files that do not arrive, a query longer than any buffer.
+// Each test waits for the state it checks (the page's message, the status record, a frame
+// count).
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { requireBuild, startSite } from "./harness.mjs";
-import { openGame, status, waitForGameFrames, waitForStatus } from "./game-page.mjs";
+import { BUILD_DIR, PHONE, openBrowser, requireBuild, startSite } from "./harness.mjs";
+import { openGame, status, waitForGame, waitForGameFrames, waitForStatus } from "./game-page.mjs";
 
 let site;
 before(async () => {
@@ -12,6 +15,28 @@ before(async () => {
   site = await startSite();
 });
 after(() => site?.server.close());
+
+// A browser whose console is checked by the test itself: a failed load writes the browser's own
+// "Failed to load resource" error, which is expected there.
+async function openUncheckedPage(t) {
+  const browser = await openBrowser(PHONE);
+  t.after(() => browser.close());
+  return { browser, page: await browser.context.newPage() };
+}
+
+// The page's message once it is shown: its title, its text and whether it offers a retry.
+async function waitForMessage(page, timeout = 20000) {
+  await page.locator("#message").waitFor({ state: "visible", timeout });
+  return page.evaluate(() => ({
+    state: window.tessfallShell?.state,
+    title: document.querySelector("#message h1").textContent,
+    text: document.querySelector("#message p").textContent,
+    retry: (() => {
+      const button = document.querySelector("#message button");
+      return button && !button.hidden && button.offsetHeight > 0 ? button.textContent : null;
+    })(),
+  }));
+}
 
 // Every shape in turn of `count` dropped at once, each after it has come in from the queue.
 async function droppedShapes(page, count) {
@@ -25,6 +50,59 @@ async function droppedShapes(page, count) {
   }
   return ids;
 }
+
+describe("a page whose game files do not arrive", () => {
+  const wasm = fs.readFileSync(path.join(BUILD_DIR, "tessfall.wasm"));
+  const js = fs.readFileSync(path.join(BUILD_DIR, "tessfall.js"));
+  const cases = [
+    { name: "the .wasm cannot be fetched", file: "tessfall.wasm", answer: (route) => route.abort("internetdisconnected") },
+    { name: "the .js cannot be fetched", file: "tessfall.js", answer: (route) => route.abort("connectionreset") },
+    {
+      name: "the .js arrives cut short",
+      file: "tessfall.js",
+      answer: (route) => route.fulfill({ status: 200, contentType: "text/javascript", body: js.subarray(0, js.length / 2) }),
+      // The browser's own report of the script it could not parse.
+      pageError: /^SyntaxError/,
+    },
+    {
+      name: "the .wasm arrives cut short",
+      file: "tessfall.wasm",
+      answer: (route) => route.fulfill({ status: 200, contentType: "application/wasm", body: wasm.subarray(0, 4096) }),
+    },
+    {
+      name: "the .wasm is answered with an error page",
+      file: "tessfall.wasm",
+      answer: (route) => route.fulfill({ status: 503, contentType: "text/html", body: "<h1>busy</h1>" }),
+    },
+  ];
+  for (const { name, file, answer, pageError = null } of cases) {
+    test(`${name}: the page says so, and its button tries again`, async (t) => {
+      const { browser, page } = await openUncheckedPage(t);
+      await page.route(`**/${file}`, answer);
+      await page.goto(`${site.url}?seed=5`);
+      const shown = await waitForMessage(page);
+      assert.deepEqual(
+        { state: shown.state, title: shown.title, retry: shown.retry },
+        { state: "failed", title: "Tessfall could not load", retry: "Try again" }
+      );
+      assert.match(shown.text, /connection/);
+      // Nothing of ours escaped as an uncaught error; the page's own line says what failed.
+      const errors = browser.errors().filter((m) => !m.text.startsWith("Failed to load resource"));
+      const uncaught = errors.filter((m) => m.type === "pageerror" && !pageError?.test(m.text));
+      assert.deepEqual(uncaught, []);
+      assert.ok(
+        errors.some((m) => m.text.startsWith("tessfall: could not load")),
+        JSON.stringify(browser.console)
+      );
+
+      // The connection is back: the button reloads the page, which starts the game.
+      await page.unroute(`**/${file}`);
+      await page.locator("#message button").click();
+      await waitForGame(page);
+      assert.equal(await page.evaluate(() => window.tessfallShell.state), "running");
+    });
+  }
+});
 
 describe("the page's query", () => {
   test("is read to its end: options past 2 KiB count as written", async (t) => {
