@@ -1,13 +1,13 @@
-// The game page at its edges: game files that do not arrive, a query longer than any buffer.
-// Each test waits for the state it checks (the page's message, the status record, a frame
-// count).
+// The game page at its edges: game files that do not arrive, a query longer than any buffer, and
+// a WebGL context the browser never gives back. Each test waits for the state it checks (the
+// page's message, the status record, a frame count).
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { BUILD_DIR, PHONE, openBrowser, requireBuild, startSite } from "./harness.mjs";
-import { openGame, status, waitForGame, waitForGameFrames, waitForStatus } from "./game-page.mjs";
+import { openGame, setHidden, status, waitForGame, waitForGameFrames, waitForStatus } from "./game-page.mjs";
 
 let site;
 before(async () => {
@@ -36,6 +36,14 @@ async function waitForMessage(page, timeout = 20000) {
       return button && !button.hidden && button.offsetHeight > 0 ? button.textContent : null;
     })(),
   }));
+}
+
+async function waitForLogLine(browser, line, timeout = 20000) {
+  const deadline = Date.now() + timeout;
+  while (!browser.logLines().includes(line)) {
+    if (Date.now() > deadline) throw new Error(`no console line "${line}" in ${JSON.stringify(browser.logLines())}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 // Every shape in turn of `count` dropped at once, each after it has come in from the queue.
@@ -117,5 +125,48 @@ describe("the page's query", () => {
     // The seed in full: the same shapes, one after another, as the short query's.
     assert.deepEqual(await droppedShapes(page, 4), await droppedShapes(reference.page, 4));
     assert.ok(browser.logLines().includes("page: ignoring the unknown option ?pad"), JSON.stringify(browser.logLines()));
+  });
+});
+
+describe("a WebGL context that never comes back", () => {
+  test("ends in the page's message a few seconds after it went, counting only while the page is seen", async (t) => {
+    const { browser, page } = await openGame(t, site, { query: "?seed=5" });
+    await page.evaluate(() => {
+      window.messageShownAt = null;
+      const message = document.getElementById("message");
+      new MutationObserver(() => {
+        if (!message.hidden && window.messageShownAt === null) window.messageShownAt = performance.now();
+      }).observe(message, { attributes: true });
+    });
+    // Lost while the page is away (as a phone may take it from a tab in the background).
+    await setHidden(page, true);
+    await page.evaluate(() => {
+      window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+      window.loseContext.loseContext();
+      window.lostAt = performance.now();
+    });
+    await page.waitForFunction(() => canvas.getContext("webgl").isContextLost());
+    const lost = await status(page);
+    await page.waitForFunction(() => performance.now() - window.lostAt > 1500);
+    await setHidden(page, false);
+    const seenAgainAt = await page.evaluate(() => performance.now());
+
+    const shown = await waitForMessage(page, 40000);
+    assert.deepEqual(
+      { state: shown.state, title: shown.title, retry: shown.retry },
+      { state: "failed", title: "Tessfall stopped", retry: "Try again" }
+    );
+    assert.match(shown.text, /graphics/);
+    const line = browser.logLines().find((l) => l.startsWith("web: WebGL context not restored within"));
+    const seconds = Number(/within (\d+) s/.exec(line ?? "")?.[1]);
+    assert.ok(seconds >= 2 && seconds <= 15, `a few seconds: ${line}`);
+    const waited = (await page.evaluate(() => window.messageShownAt)) - seenAgainAt;
+    assert.ok(waited >= seconds * 1000 - 50, `the message came ${waited.toFixed(0)} ms after the page was seen again`);
+
+    // A context that comes back after that does not start the frames behind the message.
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await page.waitForFunction(() => !canvas.getContext("webgl").isContextLost());
+    await waitForLogLine(browser, "web: WebGL context restored after the game had stopped; the page stays as it is");
+    assert.equal((await status(page)).frames, lost.frames, "no frame ran");
   });
 });
