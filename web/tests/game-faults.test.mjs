@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { BUILD_DIR, PHONE, openBrowser, requireBuild, startSite } from "./harness.mjs";
-import { openGame, setHidden, status, waitForGame, waitForGameFrames, waitForStatus } from "./game-page.mjs";
+import { openGame, setHidden, status, waitForGame, waitForStatus } from "./game-page.mjs";
 
 let site;
 before(async () => {
@@ -46,15 +46,16 @@ async function waitForLogLine(browser, line, timeout = 20000) {
   }
 }
 
-// Every shape in turn of `count` dropped at once, each after it has come in from the queue.
-async function droppedShapes(page, count) {
+// The ids of the first `count` shapes of a game, whatever the page's speed: each drop is
+// followed by the shape in play in the first frame with more blocks, so a shape that lands on
+// its own before its drop counts in turn too.
+async function shapeSequence(page, count) {
   const ids = [];
-  let now = await waitForGameFrames(page, 45);
-  for (let i = 0; i < count; i++) {
+  let now = await status(page);
+  while (ids.length < count) {
     ids.push(now.shape.id);
     await page.keyboard.press("Space");
-    await waitForStatus(page, (s, blocks) => s.blocks > blocks && s.shape !== null, now.blocks);
-    now = await waitForGameFrames(page, 45);
+    now = await waitForStatus(page, (s, blocks) => s.blocks > blocks && s.shape !== null, now.blocks);
   }
   return ids;
 }
@@ -115,15 +116,19 @@ describe("a page whose game files do not arrive", () => {
 describe("the page's query", () => {
   test("is read to its end: options past 2 KiB count as written", async (t) => {
     const options = "dpr=1.75&seed=123456789&tess=Hexa2";
-    const reference = await openGame(t, site, { query: `?${options}` });
-    const { browser, page } = await openGame(t, site, { query: `?pad=${"x".repeat(3000)}&${options}` });
     const canvasSize = (p) => p.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth]);
+    // The same options alone, for reference; closed before the long query's page opens.
+    const reference = await openGame(t, site, { query: `?${options}` });
+    const expected = { size: await canvasSize(reference.page), shapes: await shapeSequence(reference.page, 4) };
+    await reference.browser.close();
+
+    const { browser, page } = await openGame(t, site, { query: `?pad=${"x".repeat(3000)}&${options}` });
     const [width, height, cssWidth] = await canvasSize(page);
     assert.ok(Math.abs(width / cssWidth - 1.75) < 0.01, `drawing buffer ${width} for ${cssWidth} CSS pixels`);
-    assert.deepEqual([width, height], (await canvasSize(reference.page)).slice(0, 2));
+    assert.deepEqual([width, height, cssWidth], expected.size);
     assert.equal((await status(page)).tess, "Hexa2");
-    // The seed in full: the same shapes, one after another, as the short query's.
-    assert.deepEqual(await droppedShapes(page, 4), await droppedShapes(reference.page, 4));
+    // The seed in full: the same shapes, one after another.
+    assert.deepEqual(await shapeSequence(page, 4), expected.shapes);
     assert.ok(browser.logLines().includes("page: ignoring the unknown option ?pad"), JSON.stringify(browser.logLines()));
   });
 });
