@@ -84,6 +84,10 @@
   window.tessfallShell = shell;
   if (retry) retry.addEventListener("click", () => window.location.reload());
 
+  // The loading indicator shows only where this script runs (a page without scripts shows its
+  // <noscript> message alone).
+  loading.hidden = false;
+
   // While playing, touches and gestures belong to the game, not to the page.
   const stop = (event) => event.preventDefault();
   document.addEventListener("contextmenu", stop);

@@ -1,13 +1,13 @@
-// The game page at its edges: game files that do not arrive, a query longer than any buffer, and
-// a WebGL context the browser never gives back. Each test waits for the state it checks (the
-// page's message, the status record, a frame count).
+// The game page at its edges: game files that do not arrive, a query longer than any buffer,
+// a strict Content-Security-Policy, and a WebGL context the browser never gives back. Each test
+// waits for the state it checks (the page's message, the status record, a frame count).
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { BUILD_DIR, PHONE, openBrowser, requireBuild, startSite } from "./harness.mjs";
-import { openGame, setHidden, status, waitForGame, waitForStatus } from "./game-page.mjs";
+import { BUILD_DIR, PHONE, openBrowser, openCheckedBrowser, requireBuild, startSite } from "./harness.mjs";
+import { openGame, setHidden, status, waitForGame, waitForGameFrames, waitForStatus } from "./game-page.mjs";
 
 let site;
 before(async () => {
@@ -130,6 +130,72 @@ describe("the page's query", () => {
     // The seed in full: the same shapes, one after another.
     assert.deepEqual(await shapeSequence(page, 4), expected.shapes);
     assert.ok(browser.logLines().includes("page: ignoring the unknown option ?pad"), JSON.stringify(browser.logLines()));
+  });
+});
+
+describe("a strict Content-Security-Policy", () => {
+  const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+  const PAGES = ["", "sandbox.html"];
+
+  // Every violation the page reports, from its first script on.
+  const RECORD_VIOLATIONS = () => {
+    window.violations = [];
+    document.addEventListener("securitypolicyviolation", (event) =>
+      window.violations.push(`${event.violatedDirective}: ${event.blockedURI}`)
+    );
+  };
+  const cspLines = (browser) => browser.console.filter((m) => /Content Security Policy/i.test(m.text));
+
+  test("is sent by the server and written in each page, the same", async (t) => {
+    const browser = await openCheckedBrowser(t);
+    for (const name of PAGES) {
+      const response = await browser.context.request.get(`${site.url}${name}`);
+      assert.equal(response.headers()["content-security-policy"], POLICY, `header of /${name}`);
+      const meta = /<meta\s+http-equiv="Content-Security-Policy"\s+content="([^"]*)"/.exec(await response.text());
+      assert.equal(meta?.[1].replaceAll("&#39;", "'"), POLICY, `meta tag of /${name}`);
+    }
+  });
+
+  test("holds while the game starts, plays, installs its worker and starts again from it", async (t) => {
+    const browser = await openCheckedBrowser(t);
+    const page = await browser.context.newPage();
+    await page.addInitScript(RECORD_VIOLATIONS);
+    await page.goto(`${site.url}?seed=5`);
+    await waitForGame(page);
+    await waitForGameFrames(page, 45);
+    await page.keyboard.press("Space");
+    await waitForStatus(page, (s) => s.blocks > 0);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((resolve) => setTimeout(resolve, 50));
+    });
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    await page.reload();
+    await waitForGame(page);
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "answered by the worker");
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+
+    const sandbox = await browser.context.newPage();
+    await sandbox.addInitScript(RECORD_VIOLATIONS);
+    await sandbox.goto(`${site.url}sandbox.html`);
+    await sandbox.waitForFunction(() => window.tessfallShell?.frames > 10);
+    assert.deepEqual(await sandbox.evaluate(() => window.violations), []);
+    assert.deepEqual(cspLines(browser), []);
+  });
+
+  test("leaves a page without scripts its message alone", async (t) => {
+    const browser = await openBrowser({ ...PHONE, javaScriptEnabled: false });
+    t.after(() => browser.close());
+    const page = await browser.context.newPage();
+    for (const name of PAGES) {
+      await page.goto(`${site.url}${name}`);
+      // (Playwright's text locators skip <noscript>; its CSS ones do not.)
+      const noscript = page.locator("noscript h1");
+      assert.equal(await noscript.textContent(), "Tessfall needs JavaScript");
+      assert.equal(await noscript.isVisible(), true, `/${name}: the message shows`);
+      assert.equal(await page.locator("#loading").isVisible(), false, `/${name}: no endless spinner`);
+    }
+    assert.deepEqual(cspLines(browser), []);
   });
 });
 

@@ -21,17 +21,17 @@ export async function waitForGame(page) {
 
 export const status = (page) => page.evaluate(() => window.tessfall.status());
 
-// Waits until predicate(status) holds (checked each frame); returns that status.
+// Waits until predicate(status) holds (checked each frame, from the moment a page that is still
+// starting has its status hook); returns that status.
 export async function waitForStatus(page, predicate, argument, timeout = 20000) {
-  const handle = await page.waitForFunction(
-    ([source, arg]) => {
-      const now = window.tessfall.status();
-      // eslint-disable-next-line no-new-func
-      return new Function("s", "arg", `return (${source})(s, arg);`)(now, arg) ? now : null;
-    },
-    [predicate.toString(), argument],
-    { timeout, polling: "raf" }
+  // Made here and compiled once by Playwright: the page's Content-Security-Policy refuses code
+  // compiled in the page at each check.
+  // eslint-disable-next-line no-new-func
+  const check = new Function(
+    "arg",
+    `const now = window.tessfall?.status(); return now && (${predicate})(now, arg) ? now : null;`
   );
+  const handle = await page.waitForFunction(check, argument, { timeout, polling: "raf" });
   return handle.jsonValue();
 }
 
