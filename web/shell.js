@@ -5,7 +5,8 @@
 // loading indicator until the engine reports its first drawn frame, and shows a plain message
 // with a button that reloads when the browser cannot run the game or its files do not arrive
 // (the module's .wasm is fetched here, so that a failed fetch ends in that message too). A page
-// that names a service worker in data-service-worker has it registered after the first frame.
+// that names a service worker in data-service-worker has it registered after the first frame
+// (and asked at start for a newer deploy).
 // It keeps the page from scrolling, zooming and opening context menus, and records frame
 // figures the engine reports (window.tessfallShell) so tests and the curious can read them.
 (function () {
@@ -168,9 +169,18 @@
   };
 
   // The page's service worker (data-service-worker), registered once the game draws so that
-  // its caching does not compete with the first load; it keeps the game playable offline.
+  // its caching does not compete with the first load; it keeps the game playable offline. A
+  // page it already answers asks it at once to look for a newer deploy, so that the next start
+  // (online or not) runs the newest build seen: the browser's own look comes a minute or so into
+  // a visit. Offline there is nothing to look for.
   const worker = script.dataset.serviceWorker;
   if (worker && "serviceWorker" in navigator) {
+    if (navigator.serviceWorker.controller && navigator.onLine !== false) {
+      navigator.serviceWorker
+        .getRegistration()
+        .then((registration) => registration && registration.update())
+        .catch((error) => console.log("tessfall: no update of the service worker: " + error));
+    }
     window.addEventListener(
       "tessfall-first-frame",
       () => {
