@@ -1,5 +1,6 @@
 // A deploy meeting a visitor whose service worker holds the build before it: on a slow
-// connection every page still runs one build whole (its page, its .js and its .wasm).
+// connection every page still runs one build whole (its page, its .js and its .wasm), and the
+// newest build the page has seen is what the next start runs, online or not.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -127,22 +128,43 @@ const runningBuild = (page) =>
   }));
 const whole = (build) => ({ page: build, js: build, wasm: build });
 
-// Waits until the page's worker controls it and its cache, the only one, is `name` (or any
-// cache of ours when `name` is null) holding every file of a build; rejects after `timeout` ms.
-function waitForWorkerCache(page, name, timeout) {
+// Waits until the page's worker controls it and its cache, the only one, holds every file of a
+// build; rejects after `timeout` ms.
+function waitForWorkerCache(page, timeout) {
   return page.evaluate(
-    async ([wanted, count, ms]) => {
+    async ([count, ms]) => {
       const deadline = performance.now() + ms;
       for (;;) {
         const names = await caches.keys();
-        if (navigator.serviceWorker.controller && names.length === 1 && (wanted === null || names[0] === wanted)) {
+        if (navigator.serviceWorker.controller && names.length === 1) {
           if ((await (await caches.open(names[0])).keys()).length === count) return names[0];
         }
         if (performance.now() > deadline) throw new Error(`the worker's caches are ${JSON.stringify(names)}`);
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
     },
-    [name, BUILD_FILES.length, timeout]
+    [BUILD_FILES.length, timeout]
+  );
+}
+
+// Waits until the page's worker holds build B: as a build a page ran from the network (a cache
+// of its own, whole once it holds the entry written last), or as the cache of B's own worker
+// (`cacheB`) once the browser has that; rejects after `timeout` ms.
+function waitForBuildB(page, cacheB, timeout) {
+  return page.evaluate(
+    async ([wanted, ms]) => {
+      const deadline = performance.now() + ms;
+      for (;;) {
+        const names = await caches.keys();
+        if (names.includes(wanted)) return wanted;
+        for (const name of names.filter((n) => n.includes("-seen-"))) {
+          if (await caches.match("seen-complete", { cacheName: name })) return name;
+        }
+        if (performance.now() > deadline) throw new Error(`no build B in ${JSON.stringify(names)}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    },
+    [cacheB, timeout]
   );
 }
 
@@ -155,7 +177,7 @@ async function visitBuildA(t, front) {
   await page.goto(front.url);
   await waitForGame(page);
   assert.deepEqual(await runningBuild(page), whole("A"));
-  await waitForWorkerCache(page, null, 30000);
+  await waitForWorkerCache(page, 30000);
   return { browser, page };
 }
 
@@ -183,4 +205,28 @@ describe("a deploy on a slow connection", () => {
       assert.deepEqual(await runningBuild(page), whole(runs));
     });
   }
+});
+
+describe("a deploy seen once", () => {
+  test("is what the next start runs, offline too, before the browser has its new worker", async (t) => {
+    const deployB = makeDeployB();
+    t.after(() => fs.rmSync(deployB.dir, { recursive: true, force: true }));
+    const front = await startFront();
+    t.after(() => front.close());
+    const { browser, page } = await visitBuildA(t, front);
+
+    await front.deploy([deployB.dir]);
+    await page.reload();
+    await waitForGame(page);
+    assert.deepEqual(await runningBuild(page), whole("B"));
+    // The page's frames can hold the browser's check for B's worker back for a minute; the
+    // worker A keeps the build the page ran meanwhile.
+    await waitForBuildB(page, deployB.cache, 30000);
+
+    front.takeDown();
+    await browser.context.setOffline(true);
+    await page.reload();
+    await waitForGame(page);
+    assert.deepEqual(await runningBuild(page), whole("B"));
+  });
 });
