@@ -170,9 +170,9 @@
 
   // The page's service worker (data-service-worker), registered once the game draws so that
   // its caching does not compete with the first load; it keeps the game playable offline. A
-  // page it already answers asks it at once to look for a newer deploy, so that the next start
-  // (online or not) runs the newest build seen: the browser's own look comes a minute or so into
-  // a visit. Offline there is nothing to look for.
+  // page it already answers asks at once for a newer deploy's worker, so that the next start
+  // (online or not) runs the newest build: browsers differ in when, and whether, they look on
+  // their own. Offline there is nothing to look for.
   const worker = script.dataset.serviceWorker;
   if (worker && "serviceWorker" in navigator) {
     if (navigator.serviceWorker.controller && navigator.onLine !== false) {
