@@ -29,7 +29,7 @@ function workerFallbackMs() {
 
 // Deploy B: the build's files, each marked so that a page can tell which build it got — the
 // page by a meta tag, the .js by a global it sets, the .wasm by a custom section — and B's own
-// worker. Returns its directory and its worker's cache name.
+// worker. Returns its directory with buildOf's facts.
 function makeDeployB() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tessfall-deploy-"));
   for (const name of PAGE_FILES) fs.copyFileSync(path.join(WEB_DIR, name), path.join(dir, name));
@@ -51,8 +51,7 @@ function makeDeployB() {
     "-P",
     path.join(GAME_WEB, "MakeServiceWorker.cmake"),
   ]);
-  const worker = fs.readFileSync(path.join(dir, "service-worker.js"), "utf8");
-  return { dir, cache: `tessfall-${/const BUILD = "([0-9a-f]+)";/.exec(worker)[1]}` };
+  return { dir, ...buildOf(dir) };
 }
 
 // The site as a visitor reaches it, on one port throughout: a front that passes each request to
@@ -147,24 +146,35 @@ function waitForWorkerCache(page, timeout) {
   );
 }
 
-// Waits until the page's worker holds build B: as a build a page ran from the network (a cache
-// of its own, whole once it holds the entry written last), or as the cache of B's own worker
-// (`cacheB`) once the browser has that; rejects after `timeout` ms.
-function waitForBuildB(page, cacheB, timeout) {
+// The worker's cache name and the page's hash of build A (this build) or of a deploy's.
+function buildOf(dir) {
+  const worker = fs.readFileSync(path.join(dir, "service-worker.js"), "utf8");
+  return {
+    cache: `tessfall-${/const BUILD = "([0-9a-f]+)";/.exec(worker)[1]}`,
+    page: /"index\.html": "([0-9a-f]+)"/.exec(worker)[1],
+  };
+}
+
+// Waits until the newest build the page's worker keeps is `build` (buildOf): a build a page ran
+// from the network, kept in a cache of its own (whole once it holds the entry written last, with
+// the hashes of its files), or else the worker's own cache; rejects after `timeout` ms.
+function waitForNewestBuild(page, build, timeout) {
   return page.evaluate(
     async ([wanted, ms]) => {
       const deadline = performance.now() + ms;
       for (;;) {
         const names = await caches.keys();
-        if (names.includes(wanted)) return wanted;
+        let seen = null;
         for (const name of names.filter((n) => n.includes("-seen-"))) {
-          if (await caches.match("seen-complete", { cacheName: name })) return name;
+          const whole = await caches.match("seen-complete", { cacheName: name });
+          if (whole) seen = (await whole.json())["index.html"];
         }
-        if (performance.now() > deadline) throw new Error(`no build B in ${JSON.stringify(names)}`);
+        if (seen === wanted.page || (seen === null && names.includes(wanted.cache))) return;
+        if (performance.now() > deadline) throw new Error(`not the newest build kept: ${JSON.stringify(names)}`);
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
     },
-    [cacheB, timeout]
+    [build, timeout]
   );
 }
 
@@ -208,6 +218,8 @@ describe("a deploy on a slow connection", () => {
 });
 
 describe("a deploy seen once", () => {
+  // The page's frames can hold the browser's check for a new worker back for a minute; the worker
+  // keeps the build a page ran meanwhile, so the next start runs that one.
   test("is what the next start runs, offline too, before the browser has its new worker", async (t) => {
     const deployB = makeDeployB();
     t.after(() => fs.rmSync(deployB.dir, { recursive: true, force: true }));
@@ -219,14 +231,37 @@ describe("a deploy seen once", () => {
     await page.reload();
     await waitForGame(page);
     assert.deepEqual(await runningBuild(page), whole("B"));
-    // The page's frames can hold the browser's check for B's worker back for a minute; the
-    // worker A keeps the build the page ran meanwhile.
-    await waitForBuildB(page, deployB.cache, 30000);
+    await waitForNewestBuild(page, deployB, 30000);
 
     front.takeDown();
     await browser.context.setOffline(true);
     await page.reload();
     await waitForGame(page);
     assert.deepEqual(await runningBuild(page), whole("B"));
+  });
+
+  test("and then taken back is not what the next start runs", async (t) => {
+    const deployB = makeDeployB();
+    t.after(() => fs.rmSync(deployB.dir, { recursive: true, force: true }));
+    const front = await startFront();
+    t.after(() => front.close());
+    const { browser, page } = await visitBuildA(t, front);
+
+    await front.deploy([deployB.dir]);
+    await page.reload();
+    await waitForGame(page);
+    await waitForNewestBuild(page, deployB, 30000);
+    // Build A is deployed again.
+    await front.deploy([WEB_DIR, BUILD_DIR]);
+    await page.reload();
+    await waitForGame(page);
+    assert.deepEqual(await runningBuild(page), whole("A"));
+    await waitForNewestBuild(page, buildOf(BUILD_DIR), 30000);
+
+    front.takeDown();
+    await browser.context.setOffline(true);
+    await page.reload();
+    await waitForGame(page);
+    assert.deepEqual(await runningBuild(page), whole("A"));
   });
 });
