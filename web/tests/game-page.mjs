@@ -25,16 +25,14 @@ export const status = (page) => page.evaluate(() => window.tessfall.status());
 // has not started its game yet (window.tessfall not made, or its record null: a page's load
 // ends before the game's module runs) is waited for too.
 export async function waitForStatus(page, predicate, argument, timeout = START_TIMEOUT) {
-  const handle = await page.waitForFunction(
-    ([source, arg]) => {
-      const now = window.tessfall?.status();
-      if (!now) return null;
-      // eslint-disable-next-line no-new-func
-      return new Function("s", "arg", `return (${source})(s, arg);`)(now, arg) ? now : null;
-    },
-    [predicate.toString(), argument],
-    { timeout, polling: "raf" }
+  // Made here and compiled once by Playwright: the page's Content-Security-Policy refuses code
+  // compiled in the page at each check.
+  // eslint-disable-next-line no-new-func
+  const check = new Function(
+    "arg",
+    `const now = window.tessfall?.status(); return now && (${predicate})(now, arg) ? now : null;`
   );
+  const handle = await page.waitForFunction(check, argument, { timeout, polling: "raf" });
   return handle.jsonValue();
 }
 

@@ -316,7 +316,11 @@ describe("the sandbox on a phone", () => {
     assert.deepEqual(screen, { width: 1170, height: 2532, scale: 3, safe: [0, 0, 1170, 2532] });
     // A notch of 47 CSS pixels on top and a home bar of 34 below, as env(safe-area-inset-*)
     // reports them on such a phone; the engine reads them when the layout changes.
-    await page.addStyleTag({ content: ":root { --tf-safe-top: 47px; --tf-safe-bottom: 34px; }" });
+    // (Set through the CSSOM: the page's Content-Security-Policy refuses an injected <style>.)
+    await page.evaluate(() => {
+      document.documentElement.style.setProperty("--tf-safe-top", "47px");
+      document.documentElement.style.setProperty("--tf-safe-bottom", "34px");
+    });
     await page.setViewportSize({ width: 390, height: 800 });
     await page.waitForFunction(() => window.tessfallSandbox.screen.height === 2400);
     ({ screen } = await sandboxState(page));

@@ -35,17 +35,19 @@
 
 #include <emscripten/emscripten.h>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
 // clang-format off
-// location.search into out (truncated to outSize - 1 bytes); its full length in UTF-8 bytes.
-EM_JS(int, tessfall_page_query, (char* out, int outSize), {
-    var query = window.location.search || "";
-    stringToUTF8(query, out, outSize);
-    return lengthBytesUTF8(query);
+// location.search's length in UTF-8 bytes, and the text itself into out (outSize bytes with the
+// terminating zero). Both read the same text: nothing can change it between two calls in one task.
+EM_JS(int, tessfall_page_query_length, (), {
+    return lengthBytesUTF8(window.location.search || "");
+});
+
+EM_JS(void, tessfall_page_query, (char* out, int outSize), {
+    stringToUTF8(window.location.search || "", out, outSize);
 });
 
 EM_JS(int, tessfall_page_prefers_dark, (), {
@@ -63,9 +65,6 @@ EM_JS(void, tessfall_install_status_hook, (), {
 namespace {
 
 using namespace tessfall;
-
-// Longer than any query the options can use; a longer one is cut (and its tail ignored).
-constexpr int kQueryBufferSize = 2048;
 
 // The scene's traces, on the console with ?log=1, dropped otherwise.
 class TraceLog final : public DebugLog {
@@ -104,12 +103,13 @@ WebGame& Game() {
     return game;
 }
 
+// The whole query, however long: an option anywhere in it counts, and none is read cut short.
 std::string ReadQuery() {
-    std::array<char, kQueryBufferSize> buffer{};
-    const int length = tessfall_page_query(buffer.data(), kQueryBufferSize);
-    return std::string(
-        buffer.data(),
-        static_cast<std::size_t>(length < kQueryBufferSize ? length : kQueryBufferSize - 1));
+    const int length = tessfall_page_query_length();
+    std::string query(static_cast<std::size_t>(length) + 1, '\0');
+    tessfall_page_query(query.data(), length + 1);
+    query.resize(static_cast<std::size_t>(length));
+    return query;
 }
 
 // The advertising package for this page, connected to the advertising manager before the
