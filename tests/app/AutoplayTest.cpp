@@ -1,7 +1,7 @@
 // The autoplay on the headless engine: a player at the keys of the whole app, its presses going
 // through the backend's injected input and the view's key translation.
 
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "bots/ShapeDraws.h"
 #include "engine/ads/ScriptedAds.h"
 #include "engine/headless/HeadlessApp.h"

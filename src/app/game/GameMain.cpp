@@ -6,7 +6,7 @@
 // warnings (an unreadable preference file, a missing font, a renderer fallback) and the
 // program's errors always do.
 
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/game/GameOptions.h"
 #include "bots/ShapeDraws.h"
 #include "engine/ads/SimulatedAds.h"

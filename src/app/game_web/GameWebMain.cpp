@@ -13,7 +13,7 @@
 // (scene/StatusRecord.h, the desktop's --status record) as a fresh object on each call, read
 // between frames; it changes nothing.
 
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/game_web/PageOptions.h"
 #include "bots/ShapeDraws.h"
 #include "engine/ads/AdBreakAds.h"
