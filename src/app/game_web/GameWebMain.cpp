@@ -14,12 +14,12 @@
 // between frames; it changes nothing.
 
 #include "app/autoplay/Autoplay.h"
+#include "app/game_web/PageAdPlacement.h"
 #include "app/game_web/PageOptions.h"
 #include "bots/ShapeDraws.h"
 #include "engine/ads/AdBreakAds.h"
 #include "engine/ads/SimulatedAds.h"
 #include "engine/web/ConsoleLog.h"
-#include "engine/web/PageAdPlacement.h"
 #include "engine/web/WebApp.h"
 #include "logic/ShapeRandom.h"
 #include "scene/Shell.h"
@@ -83,7 +83,7 @@ struct WebGame {
     std::optional<game::Autoplay> autoplay;
     std::optional<TraceLog> traces;
     std::unique_ptr<engine::SimulatedAds> simulatedAds;
-    engine::web::PageAdPlacement pagePlacement;
+    game::PageAdPlacement pagePlacement;
     std::unique_ptr<engine::AdBreakAds> pageAds;
     std::optional<AdManager::Connection> adConnection;
     std::optional<scene::GameApp> app;
@@ -112,7 +112,7 @@ void SetUpAdvertising(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
     adOptions.seed = seed;
     g.simulatedAds = std::make_unique<engine::SimulatedAds>(loop, adOptions);
     AdvertisingPackage* package = g.simulatedAds.get();
-    if (engine::web::PageAdPlacement::IsOffered()) {
+    if (game::PageAdPlacement::IsOffered()) {
         g.pageAds = std::make_unique<engine::AdBreakAds>(loop, g.pagePlacement, *g.simulatedAds);
         package = g.pageAds.get();
         engine::web::ConsoleLog().Write(
