@@ -18,7 +18,7 @@ set(rules
   "lifecycle        | PURE | core tess logic platform lifecycle"
   "view             | PURE | core tess logic platform lifecycle view"
   "shell            | PURE | core tess logic platform lifecycle view shell"
-  "scene            | PURE | core tess logic bots platform lifecycle shell view scene engine/scene engine/mesh"
+  "scene            | PURE | core tess logic bots platform lifecycle shell view scene engine/scene engine/mesh engine/ads"
   "engine/scene     | PURE | core platform engine/scene"
   "engine/mesh      | PURE | core platform engine/mesh"
   "engine/headless  | PURE | core platform engine/scene engine/headless"

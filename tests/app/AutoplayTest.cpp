@@ -5,8 +5,7 @@
 #include "bots/ShapeDraws.h"
 #include "engine/ads/ScriptedAds.h"
 #include "engine/headless/HeadlessApp.h"
-#include "scene/Shell.h"
-#include "shell/AdManager.h"
+#include "scene/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +20,21 @@ namespace {
 struct AutoplayApp {
     AutoplayApp(Tess::TessTypes tess, Autoplay::Player player) : autoplay(draws, player) {
         hooks.buildScene = [this, tess](engine::FrameLoop& loop) {
-            connection.emplace(AdManager::SetUp(loop, ads));
             scene::GameSceneSettings settings;
             settings.tess = tess;
             settings.newGameRandomSource = [this] { return draws.Source(); };
-            built = scene::BuildGameApp(loop, settings);
+            session.emplace(loop, ads, settings);
         };
         hooks.afterFrame = [this](engine::FrameLoop& loop) {
-            autoplay.AfterFrame(*built->game.game, loop.GetBackend());
+            autoplay.AfterFrame(session->Game(), loop.GetBackend());
         };
-        hooks.beforeTeardown = [this](engine::FrameLoop&) { connection.reset(); };
+        hooks.beforeTeardown = [this](engine::FrameLoop&) { session.reset(); };
     }
 
     bots::ShapeDraws draws{17, {}};
     Autoplay autoplay;
     engine::ScriptedAds ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> built;
+    std::optional<scene::GameSession> session;
     engine::AppHooks hooks;
 };
 
@@ -47,12 +44,12 @@ TEST_P(AutoplayGame, PlacesShapesWellEnoughToClearRowsAndKeepPlaying) {
     AutoplayApp a(GetParam(), Autoplay::Player::Greedy);
     engine::HeadlessApp app(a.hooks);
     app.Run(2);
-    const FallGameLogic* first = a.built->game.game->GetLogic();
+    const FallGameLogic* first = a.session->Game().GetLogic();
     app.Run(6000);  // 100 s of play
 
-    const FallGameLogic& logic = *a.built->game.game->GetLogic();
+    const FallGameLogic& logic = *a.session->Game().GetLogic();
     EXPECT_EQ(&logic, first) << "the first game ended";
-    EXPECT_FALSE(a.built->game.game->IsGameOver());
+    EXPECT_FALSE(a.session->Game().IsGameOver());
     EXPECT_GT(a.autoplay.ShapesPlanned(), 500);
     // Rows cleared raise the level (3 rows for level 2, 8 for level 3, 150 for level 10). The
     // greedy bot feeding the rules directly clears about 200 rows in this time on triangles and
@@ -67,8 +64,8 @@ TEST_P(AutoplayGame, TheDroppingPlayerEndsAGameWithinSecondsOnTheGameOverMenu) {
     AutoplayApp a(GetParam(), Autoplay::Player::Drop);
     engine::HeadlessApp app(a.hooks);
     app.Run(600);  // 10 s
-    EXPECT_TRUE(a.built->game.game->IsGameOver());
-    EXPECT_EQ(a.built->shell.manager->TopMenu(), a.built->shell.menus.over);
+    EXPECT_TRUE(a.session->Game().IsGameOver());
+    EXPECT_EQ(a.session->Manager().TopMenu(), a.session->App().shell.menus.over);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilings, AutoplayGame,

@@ -9,36 +9,19 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/game/GameOptions.h"
 #include "bots/ShapeDraws.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/sdl/DesktopApp.h"
+#include "engine/sdl/SdlBackend.h"
 #include "logic/ShapeRandom.h"
-#include "scene/Shell.h"
-#include "scene/StatusRecord.h"
-#include "shell/AdManager.h"
+#include "scene/GameSession.h"
+#include "scene/TraceLog.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
 namespace {
-
-// The scene's traces, shown or dropped as the command line says.
-class TraceLog final : public tessfall::DebugLog {
-  public:
-    explicit TraceLog(bool show) : show_(show) {}
-    void Write(std::string_view line) override {
-        if (show_) {
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
-        }
-    }
-
-  private:
-    bool show_;
-};
 
 bool WriteStatus(const std::string& path, const std::string& record) {
     std::FILE* file = std::fopen(path.c_str(), "w");
@@ -76,7 +59,8 @@ int main(int argc, char** argv) {
         return game::kExitBadOption;
     }
 
-    TraceLog traces(options.log);
+    engine::StderrLog standardError;
+    scene::TraceLog traces(standardError, options.log);
     engine::DesktopAppOptions app;
     app.programName = "tessfall";
     app.backend.window.title = "Tessfall";
@@ -92,38 +76,29 @@ int main(int argc, char** argv) {
     bots::ShapeDraws draws(seed, {});
     game::Autoplay autoplay(
         draws, options.dropBot ? game::Autoplay::Player::Drop : game::Autoplay::Player::Greedy);
-    std::optional<scene::GameApp> built;
-    // The advertising package and the manager's connection to it end before the scene goes.
-    std::unique_ptr<engine::SimulatedAds> ads;
-    std::optional<AdManager::Connection> connection;
+    std::optional<scene::GameSession> session;
     bool statusWritten = true;
 
     engine::AppHooks hooks;
     hooks.buildScene = [&](engine::FrameLoop& loop) {
-        engine::SimulatedAds::Options adOptions;
-        adOptions.mode = options.ads;
-        adOptions.seed = seed;
-        ads = std::make_unique<engine::SimulatedAds>(loop, adOptions);
-        connection.emplace(AdManager::SetUp(loop, *ads));
-        scene::GameSceneSettings settings;
-        settings.tess = options.tess;
-        settings.scheme = options.scheme;
-        settings.newGameRandomSource = [&draws] { return draws.Source(); };
-        built = scene::BuildGameApp(loop, settings);
+        scene::GameSession::Settings settings;
+        settings.scene.tess = options.tess;
+        settings.scene.scheme = options.scheme;
+        settings.scene.newGameRandomSource = [&draws] { return draws.Source(); };
+        settings.ads.mode = options.ads;
+        settings.ads.seed = seed;
+        session.emplace(loop, settings);
     };
     if (options.autoplay) {
         hooks.afterFrame = [&](engine::FrameLoop& loop) {
-            autoplay.AfterFrame(*built->game.game, loop.GetBackend());
+            autoplay.AfterFrame(session->Game(), loop.GetBackend());
         };
     }
-    hooks.beforeTeardown = [&](engine::FrameLoop& loop) {
+    hooks.beforeTeardown = [&](engine::FrameLoop&) {
         if (!options.status.empty()) {
-            statusWritten = WriteStatus(
-                options.status,
-                scene::StatusRecord(loop, options.tess, *built->game.game, *built->shell.manager));
+            statusWritten = WriteStatus(options.status, session->Status());
         }
-        connection.reset();
-        ads.reset();
+        session.reset();
     };
     const int status = engine::RunDesktopApp(app, hooks);
     return status == engine::kExitDone && !statusWritten ? engine::kExitFailed : status;

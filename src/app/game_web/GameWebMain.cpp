@@ -1,5 +1,5 @@
-// tessfall for the browser: the whole app (the game scene, its menus and the main manager, as
-// BuildGameApp makes them for the desktop) on the web backend (WebGL 1), served at / as
+// tessfall for the browser: the whole app (the game session, as the desktop runs it: the game
+// scene, its menus and the main manager) on the web backend (WebGL 1), served at / as
 // index.html with tessfall.js + .wasm. Page options (PageOptions.h): ?tess=Tri1|Hexa2,
 // ?scheme=light|dark (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N,
 // ?autoplay=1|drop, ?dpr=R (the drawing buffer's highest pixel ratio, 2 by default), ?log=1
@@ -17,19 +17,15 @@
 #include "app/game_web/PageAdPlacement.h"
 #include "app/game_web/PageOptions.h"
 #include "bots/ShapeDraws.h"
-#include "engine/ads/AdBreakAds.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/web/ConsoleLog.h"
 #include "engine/web/WebApp.h"
 #include "logic/ShapeRandom.h"
-#include "scene/Shell.h"
-#include "scene/StatusRecord.h"
-#include "shell/AdManager.h"
+#include "scene/GameSession.h"
+#include "scene/TraceLog.h"
 
 #include <emscripten/emscripten.h>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -60,34 +56,16 @@ using namespace tessfall;
 // Longer than any query the options can use; a longer one is cut (and its tail ignored).
 constexpr int kQueryBufferSize = 2048;
 
-// The scene's traces, on the console with ?log=1, dropped otherwise.
-class TraceLog final : public DebugLog {
-  public:
-    explicit TraceLog(bool show) : show_(show) {}
-    void Write(std::string_view line) override {
-        if (show_) {
-            console_.Write(line);
-        }
-    }
-
-  private:
-    engine::web::ConsoleLog console_;
-    bool show_;
-};
-
 // What the page's frames use after main has returned; never destroyed (the page's end ends
 // the process, and a quit only stops the frames).
 struct WebGame {
     game::PageOptions options;
     std::optional<bots::ShapeDraws> draws;
     std::optional<game::Autoplay> autoplay;
-    std::optional<TraceLog> traces;
-    std::unique_ptr<engine::SimulatedAds> simulatedAds;
+    engine::web::ConsoleLog console;
+    std::optional<scene::TraceLog> traces;  // the scene's, on the console with ?log=1
     game::PageAdPlacement pagePlacement;
-    std::unique_ptr<engine::AdBreakAds> pageAds;
-    std::optional<AdManager::Connection> adConnection;
-    std::optional<scene::GameApp> app;
-    engine::FrameLoop* loop = nullptr;
+    std::optional<scene::GameSession> session;
     bool wasOver = false;
 };
 
@@ -104,26 +82,27 @@ std::string ReadQuery() {
         static_cast<std::size_t>(length < kQueryBufferSize ? length : kQueryBufferSize - 1));
 }
 
-// The advertising package for this page, connected to the advertising manager before the
-// main manager's creation (which prepares the advertisements).
-void SetUpAdvertising(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
-    engine::SimulatedAds::Options adOptions;
-    adOptions.mode = g.options.ads;
-    adOptions.seed = seed;
-    g.simulatedAds = std::make_unique<engine::SimulatedAds>(loop, adOptions);
-    AdvertisingPackage* package = g.simulatedAds.get();
+// The session on this page: the simulated advertising package in the ?ads mode, under the
+// page's own placements when it offers them.
+void StartSession(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
+    scene::GameSession::Settings settings;
+    settings.scene.tess = g.options.tess;
+    settings.scene.scheme = g.options.scheme.value_or(
+        tessfall_page_prefers_dark() != 0 ? ColorScheme::Scheme::DARK : ColorScheme::Scheme::LIGHT);
+    settings.scene.newGameRandomSource = [&g] { return g.draws->Source(); };
+    settings.ads.mode = g.options.ads;
+    settings.ads.seed = seed;
     if (game::PageAdPlacement::IsOffered()) {
-        g.pageAds = std::make_unique<engine::AdBreakAds>(loop, g.pagePlacement, *g.simulatedAds);
-        package = g.pageAds.get();
-        engine::web::ConsoleLog().Write(
+        settings.pagePlacement = &g.pagePlacement;
+        g.console.Write(
             "ads: the page's adBreak shows the interstitial and the rewarded advertisement");
     }
-    g.adConnection.emplace(AdManager::SetUp(loop, *package));
+    g.session.emplace(loop, settings);
 }
 
 void AfterFrame(engine::FrameLoop& loop) {
     WebGame& g = Game();
-    FallGameBehaviour& game = *g.app->game.game;
+    FallGameBehaviour& game = g.session->Game();
     // A closed tab loses nothing: the best is stored the moment a game ends, not only when its
     // game-over menu comes (a continue offer may stand in between).
     const bool over = game.IsGameOver();
@@ -143,9 +122,7 @@ void AfterFrame(engine::FrameLoop& loop) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tessfall_status_json() {
     WebGame& g = Game();
     static std::string json;
-    json = g.app ? scene::StatusRecord(*g.loop, g.options.tess, *g.app->game.game,
-                                       *g.app->shell.manager)
-                 : std::string("null");
+    json = g.session ? g.session->Status() : std::string("null");
     return json.c_str();
 }
 
@@ -158,7 +135,7 @@ int main() {
     engine::web::WebAppOptions app;
     app.name = "tessfall";
     app.backend.maxPixelRatio = options.maxPixelRatio;
-    g.traces.emplace(options.log);
+    g.traces.emplace(g.console, options.log);
     app.backend.sceneLog = &*g.traces;
     // One draw sequence for the page's life, game after game; the autoplay's trials freeze it.
     const std::uint32_t seed = options.seed.value_or(ShapeRandom::ClockSeed());
@@ -171,19 +148,10 @@ int main() {
 
     engine::AppHooks hooks;
     hooks.buildScene = [&g, seed, ignored = parsed.ignored](engine::FrameLoop& loop) {
-        engine::web::ConsoleLog console;
         for (const std::string& line : ignored) {
-            console.Write(line);
+            g.console.Write(line);
         }
-        g.loop = &loop;
-        SetUpAdvertising(g, loop, seed);
-        scene::GameSceneSettings settings;
-        settings.tess = g.options.tess;
-        settings.scheme = g.options.scheme.value_or(tessfall_page_prefers_dark() != 0
-                                                        ? ColorScheme::Scheme::DARK
-                                                        : ColorScheme::Scheme::LIGHT);
-        settings.newGameRandomSource = [&g] { return g.draws->Source(); };
-        g.app = scene::BuildGameApp(loop, settings);
+        StartSession(g, loop, seed);
         tessfall_install_status_hook();
     };
     hooks.afterFrame = AfterFrame;
