@@ -1,7 +1,9 @@
-// The whole app on the headless engine: the game scene with its menus and main manager, the
-// scripted advertising package behind it. What the player sees and presses: the first game at
-// once, the pause menu, the continue offer and its countdown, the game-over menu with the
-// score and the best score, every button of every menu; and the status record.
+// The whole app on the headless engine, as its game session wires it: the game scene with its
+// menus and main manager, the scripted advertising package behind it. What the player sees and
+// presses: the first game at once, the pause menu, the continue offer and its countdown, the
+// game-over menu with the score and the best score, every button of every menu; the status
+// record; and the session's own wiring: the package it makes (with a page's placements over
+// it), connected before the app is built, and the connection ended with the session.
 
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
