@@ -38,9 +38,9 @@ struct GameApp {
 // the app built on them, made in that order on one frame loop and ended in the reverse order.
 // The desktop entry, the web entry and the whole-app tests all wire the app through it.
 //
-// Order, as code: the package is made first (its objects are the scene's first roots, under
-// everything the app adds); the connection next, since the main manager prepares its
-// advertisements as it is made; the app last. On the way out the connection ends first (the
+// Order, as code: the package is made first (its objects are the scene's first roots, updated
+// before the app's); the connection next, since the main manager prepares its advertisements as
+// it is made; the app last. On the way out the connection ends first (the
 // manager stops listening for rewards), then the packages take their card and banner off the
 // screen. The scene's objects stay in the frame loop's scene and go with it, so a session ends
 // before its loop: an entry ends it in AppHooks::beforeTeardown, a test fixture holds it after
