@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Vec3.h"
+#include "lifecycle/GameBehaviour.h"
 #include "logic/FallGameLogic.h"
 #include "logic/ShapeRandom.h"
-#include "shell/lifecycle/GameBehaviour.h"
 #include "tess/Tess.h"
 #include "view/ColorScheme.h"
 

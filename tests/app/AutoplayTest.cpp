@@ -1,12 +1,11 @@
 // The autoplay on the headless engine: a player at the keys of the whole app, its presses going
 // through the backend's injected input and the view's key translation.
 
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "bots/ShapeDraws.h"
 #include "engine/ads/ScriptedAds.h"
 #include "engine/headless/HeadlessApp.h"
-#include "scene/Shell.h"
-#include "shell/AdManager.h"
+#include "scene/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +24,18 @@ struct AutoplayApp {
     AutoplayApp(Tess::TessTypes tess, Autoplay::Player player, std::vector<int> script = {})
         : draws(17, std::move(script)), autoplay(draws, player) {
         hooks.buildScene = [this, tess](engine::FrameLoop& loop) {
-            connection.emplace(AdManager::SetUp(loop, ads));
             scene::GameSceneSettings settings;
             settings.tess = tess;
             settings.newGameRandomSource = [this] { return draws.Source(); };
-            built = scene::BuildGameApp(loop, settings);
+            session.emplace(loop, ads, settings);
         };
         hooks.afterFrame = [this](engine::FrameLoop& loop) {
-            autoplay.AfterFrame(*built->game.game, loop.GetBackend());
+            autoplay.AfterFrame(session->Game(), loop.GetBackend());
             if (watch) {
-                watch(*built->game.game, loop.GetBackend());
+                watch(session->Game(), loop.GetBackend());
             }
         };
-        hooks.beforeTeardown = [this](engine::FrameLoop&) { connection.reset(); };
+        hooks.beforeTeardown = [this](engine::FrameLoop&) { session.reset(); };
     }
 
     bots::ShapeDraws draws;
@@ -45,8 +43,7 @@ struct AutoplayApp {
     // Called after the autoplay, after each frame.
     std::function<void(const FallGameBehaviour&, engine::Backend&)> watch;
     engine::ScriptedAds ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> built;
+    std::optional<scene::GameSession> session;
     engine::AppHooks hooks;
 };
 
@@ -56,12 +53,12 @@ TEST_P(AutoplayGame, PlacesShapesWellEnoughToClearRowsAndKeepPlaying) {
     AutoplayApp a(GetParam(), Autoplay::Player::Greedy);
     engine::HeadlessApp app(a.hooks);
     app.Run(2);
-    const FallGameLogic* first = a.built->game.game->GetLogic();
+    const FallGameLogic* first = a.session->Game().GetLogic();
     app.Run(6000);  // 100 s of play
 
-    const FallGameLogic& logic = *a.built->game.game->GetLogic();
+    const FallGameLogic& logic = *a.session->Game().GetLogic();
     EXPECT_EQ(&logic, first) << "the first game ended";
-    EXPECT_FALSE(a.built->game.game->IsGameOver());
+    EXPECT_FALSE(a.session->Game().IsGameOver());
     EXPECT_GT(a.autoplay.ShapesPlanned(), 500);
     // Rows cleared raise the level (3 rows for level 2, 8 for level 3, 150 for level 10). The
     // greedy bot feeding the rules directly clears about 200 rows in this time on triangles and
@@ -76,8 +73,8 @@ TEST_P(AutoplayGame, TheDroppingPlayerEndsAGameWithinSecondsOnTheGameOverMenu) {
     AutoplayApp a(GetParam(), Autoplay::Player::Drop);
     engine::HeadlessApp app(a.hooks);
     app.Run(600);  // 10 s
-    EXPECT_TRUE(a.built->game.game->IsGameOver());
-    EXPECT_EQ(a.built->shell.manager->TopMenu(), a.built->shell.menus.over);
+    EXPECT_TRUE(a.session->Game().IsGameOver());
+    EXPECT_EQ(a.session->Manager().TopMenu(), a.session->App().shell.menus.over);
 }
 
 // Every draw of the script is the same shape, the history's redraws too, so each shape comes in
@@ -103,7 +100,7 @@ TEST_P(AutoplayGame, PlansEachShapeOnceThoughItEqualsTheOneBefore) {
 TEST_P(AutoplayGame, PlansAShapeOnceThoughAHaltKeepsItsOutput) {
     AutoplayApp a(GetParam(), Autoplay::Player::Greedy);
     engine::HeadlessApp app(a.hooks);
-    const FallGameBehaviour& game = *a.built->game.game;
+    const FallGameBehaviour& game = a.session->Game();
     bool leaveAtNextShape = false;
     a.watch = [&](const FallGameBehaviour&, engine::Backend&) {
         const FallGameBehaviour::StepOutput* out = game.GetLastOutput();

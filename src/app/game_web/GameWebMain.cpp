@@ -1,5 +1,5 @@
-// tessfall for the browser: the whole app (the game scene, its menus and the main manager, as
-// BuildGameApp makes them for the desktop) on the web backend (WebGL 1), served at / as
+// tessfall for the browser: the whole app (the game session, as the desktop runs it: the game
+// scene, its menus and the main manager) on the web backend (WebGL 1), served at / as
 // index.html with tessfall.js + .wasm. Page options (PageOptions.h): ?tess=Tri1|Hexa2,
 // ?scheme=light|dark (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N,
 // ?autoplay=1|drop, ?dpr=R (the drawing buffer's highest pixel ratio, 2 by default), ?log=1
@@ -19,23 +19,21 @@
 //   "adCard": the simulated package's full-screen card, {"closable": false} while its close
 //   button waits, {"closable": true} after, null when none is up.
 
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
+#include "app/game_web/PageAdPlacement.h"
 #include "app/game_web/PageOptions.h"
 #include "bots/ShapeDraws.h"
 #include "core/FloatText.h"
-#include "engine/ads/AdBreakAds.h"
 #include "engine/ads/SimulatedAds.h"
 #include "engine/web/ConsoleLog.h"
-#include "engine/web/PageAdPlacement.h"
 #include "engine/web/WebApp.h"
 #include "logic/ShapeRandom.h"
-#include "scene/Shell.h"
-#include "scene/StatusRecord.h"
+#include "scene/GameSession.h"
+#include "scene/TraceLog.h"
 #include "shell/AdManager.h"
 
 #include <emscripten/emscripten.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -66,34 +64,16 @@ namespace {
 
 using namespace tessfall;
 
-// The scene's traces, on the console with ?log=1, dropped otherwise.
-class TraceLog final : public DebugLog {
-  public:
-    explicit TraceLog(bool show) : show_(show) {}
-    void Write(std::string_view line) override {
-        if (show_) {
-            console_.Write(line);
-        }
-    }
-
-  private:
-    engine::web::ConsoleLog console_;
-    bool show_;
-};
-
 // What the page's frames use after main has returned; never destroyed (the page's end ends
 // the process, and a quit only stops the frames).
 struct WebGame {
     game::PageOptions options;
     std::optional<bots::ShapeDraws> draws;
     std::optional<game::Autoplay> autoplay;
-    std::optional<TraceLog> traces;
-    std::unique_ptr<engine::SimulatedAds> simulatedAds;
-    engine::web::PageAdPlacement pagePlacement;
-    std::unique_ptr<engine::AdBreakAds> pageAds;
-    std::optional<AdManager::Connection> adConnection;
-    std::optional<scene::GameApp> app;
-    engine::FrameLoop* loop = nullptr;
+    engine::web::ConsoleLog console;
+    std::optional<scene::TraceLog> traces;  // the scene's, on the console with ?log=1
+    game::PageAdPlacement pagePlacement;
+    std::optional<scene::GameSession> session;
     bool wasOver = false;
     double frameTime = 0.0;  // seconds: the frames' frame times added up
 };
@@ -112,27 +92,28 @@ std::string ReadQuery() {
     return query;
 }
 
-// The advertising package for this page, connected to the advertising manager before the
-// main manager's creation (which prepares the advertisements).
-void SetUpAdvertising(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
-    engine::SimulatedAds::Options adOptions;
-    adOptions.mode = g.options.ads;
-    adOptions.seed = seed;
-    g.simulatedAds = std::make_unique<engine::SimulatedAds>(loop, adOptions);
-    AdvertisingPackage* package = g.simulatedAds.get();
-    if (engine::web::PageAdPlacement::IsOffered()) {
-        g.pageAds = std::make_unique<engine::AdBreakAds>(loop, g.pagePlacement, *g.simulatedAds);
-        package = g.pageAds.get();
-        engine::web::ConsoleLog().Write(
+// The session on this page: the simulated advertising package in the ?ads mode, under the
+// page's own placements when it offers them.
+void StartSession(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
+    scene::GameSession::Settings settings;
+    settings.scene.tess = g.options.tess;
+    settings.scene.scheme = g.options.scheme.value_or(
+        tessfall_page_prefers_dark() != 0 ? ColorScheme::Scheme::DARK : ColorScheme::Scheme::LIGHT);
+    settings.scene.newGameRandomSource = [&g] { return g.draws->Source(); };
+    settings.ads.mode = g.options.ads;
+    settings.ads.seed = seed;
+    if (game::PageAdPlacement::IsOffered()) {
+        settings.pagePlacement = &g.pagePlacement;
+        g.console.Write(
             "ads: the page's adBreak shows the interstitial and the rewarded advertisement");
     }
-    g.adConnection.emplace(AdManager::SetUp(loop, *package));
+    g.session.emplace(loop, settings);
 }
 
 void AfterFrame(engine::FrameLoop& loop) {
     WebGame& g = Game();
     g.frameTime += loop.DeltaTime();
-    FallGameBehaviour& game = *g.app->game.game;
+    FallGameBehaviour& game = g.session->Game();
     // A closed tab loses nothing: the best is stored the moment a game ends, not only when its
     // game-over menu comes (a continue offer may stand in between).
     const bool over = game.IsGameOver();
@@ -149,17 +130,16 @@ void AfterFrame(engine::FrameLoop& loop) {
 
 // The status record with the page's own fields after the record's last one.
 std::string PageStatus(const WebGame& g) {
-    std::string json =
-        scene::StatusRecord(*g.loop, g.options.tess, *g.app->game.game, *g.app->shell.manager);
+    std::string json = g.session->Status();
     json.pop_back();  // the record's closing brace
     json += ", \"time\": ";
     AppendShortestDouble(json, g.frameTime);
     json += ", \"timeToNextAd\": ";
     AppendShortestFloat(json, AdManager::TimeToNextAd());
     json += ", \"adCard\": ";
-    if (g.simulatedAds && g.simulatedAds->IsFullScreenShowing()) {
-        json += g.simulatedAds->IsCloseButtonActive() ? "{\"closable\": true}"
-                                                      : "{\"closable\": false}";
+    const engine::SimulatedAds* simulated = g.session->Simulated();
+    if (simulated != nullptr && simulated->IsFullScreenShowing()) {
+        json += simulated->IsCloseButtonActive() ? "{\"closable\": true}" : "{\"closable\": false}";
     } else {
         json += "null";
     }
@@ -172,7 +152,7 @@ std::string PageStatus(const WebGame& g) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tessfall_status_json() {
     const WebGame& g = Game();
     static std::string json;
-    json = g.app ? PageStatus(g) : std::string("null");
+    json = g.session ? PageStatus(g) : std::string("null");
     return json.c_str();
 }
 
@@ -185,7 +165,7 @@ int main() {
     engine::web::WebAppOptions app;
     app.name = "tessfall";
     app.backend.maxPixelRatio = options.maxPixelRatio;
-    g.traces.emplace(options.log);
+    g.traces.emplace(g.console, options.log);
     app.backend.sceneLog = &*g.traces;
     // One draw sequence for the page's life, game after game; the autoplay's trials freeze it.
     const std::uint32_t seed = options.seed.value_or(ShapeRandom::ClockSeed());
@@ -198,19 +178,10 @@ int main() {
 
     engine::AppHooks hooks;
     hooks.buildScene = [&g, seed, ignored = parsed.ignored](engine::FrameLoop& loop) {
-        engine::web::ConsoleLog console;
         for (const std::string& line : ignored) {
-            console.Write(line);
+            g.console.Write(line);
         }
-        g.loop = &loop;
-        SetUpAdvertising(g, loop, seed);
-        scene::GameSceneSettings settings;
-        settings.tess = g.options.tess;
-        settings.scheme = g.options.scheme.value_or(tessfall_page_prefers_dark() != 0
-                                                        ? ColorScheme::Scheme::DARK
-                                                        : ColorScheme::Scheme::LIGHT);
-        settings.newGameRandomSource = [&g] { return g.draws->Source(); };
-        g.app = scene::BuildGameApp(loop, settings);
+        StartSession(g, loop, seed);
         tessfall_install_status_hook();
     };
     hooks.afterFrame = AfterFrame;

@@ -1,4 +1,4 @@
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 
 #include "engine/scene/Backend.h"
 
