@@ -36,7 +36,7 @@ set(rules
   "engine/web       |      | core platform engine/scene engine/gl engine/web"
   "app/autoplay     | PURE | platform bots view engine/scene app/autoplay"
   "app/game         | PURE | tess logic bots view scene engine/ads engine/sdl app/autoplay app/game"
-  "app/game_web     |      | tess logic bots view scene engine/ads engine/web app/autoplay app/game_web"
+  "app/game_web     |      | core tess logic bots view shell scene engine/ads engine/web app/autoplay app/game_web"
   "app/sandbox      | PURE | core platform engine/mesh engine/sdl app/sandbox"
   "app/sandbox_web  |      | platform engine/scene engine/mesh engine/web app/sandbox app/sandbox_web"
   "tools/sim        | PURE | tess logic bots sim"
