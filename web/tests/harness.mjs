@@ -50,6 +50,13 @@ export function requireBuild(...files) {
   }
 }
 
+// Where the server finds a file of the site: in the page shell (web/) or, as the pages
+// themselves, in the build.
+export function siteFile(name) {
+  const shell = path.join(WEB_DIR, name);
+  return fs.existsSync(shell) ? shell : path.join(BUILD_DIR, name);
+}
+
 export async function startSite() {
   return startServer({ roots: [WEB_DIR, BUILD_DIR], port: 0 });
 }
