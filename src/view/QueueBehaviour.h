@@ -24,7 +24,7 @@ class QueueBehaviour : public Component {
     float scale = 0.5f;
     float animationTime = 0.5f;
 
-    // The colours of the shapes; without one the shapes are drawn white.
+    // The colours of the shapes; without one the shapes are drawn black.
     void SetColorScheme(std::shared_ptr<const ColorScheme> colorScheme);
     // Redraws from the rules' queue, next shape first, and restarts the glide.
     void Refresh(const std::vector<std::shared_ptr<FallGameLogic::QueueShapeItem>>& shapes);

@@ -53,23 +53,13 @@ export async function waitForGameTime(page, seconds, timeout = START_TIMEOUT + 3
 // Plays touches on the canvas inside the page, one step per animation frame, as a finger does
 // at 60 frames per second. `steps` is a list of steps, each a list of the fingers down in it
 // as [id, x, y] in CSS pixels; a finger missing from a step has lifted, a new one has landed.
-// The events are the browser's own TouchEvents, so the engine takes them as from a screen.
+// The events are the browser's own TouchEvents (harness.mjs's tessfallTestTouch), so the engine
+// takes them as from a screen.
 export async function playTouches(page, steps) {
   await page.evaluate(async (steps) => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
     const send = (type, down, changed) => {
-      if (!changed.length) return;
-      const touches = down.map(make);
-      canvas.dispatchEvent(
-        new TouchEvent(type, {
-          bubbles: true,
-          cancelable: true,
-          touches,
-          targetTouches: touches,
-          changedTouches: changed.map(make),
-        })
-      );
+      if (changed.length) window.tessfallTestTouch(type, down, changed);
     };
     let before = [];
     for (const step of [...steps, []]) {
@@ -106,11 +96,8 @@ export async function swipeDown(page, from, { step = 20, last = 100, holdSeconds
     async ([x, y0, stepPx, lastPx, hold]) => {
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
       const send = (type, y, down) => {
-        const finger = new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y });
-        const touches = down ? [finger] : [];
-        canvas.dispatchEvent(
-          new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [finger] })
-        );
+        const finger = [1, x, y];
+        window.tessfallTestTouch(type, down ? [finger] : [], [finger]);
       };
       const landedBy = window.tessfall.status().frames + 1;
       send("touchstart", y0, true);
