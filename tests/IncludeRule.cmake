@@ -22,6 +22,7 @@ set(rules
   "engine/scene     | PURE | core platform engine/scene"
   "engine/mesh      | PURE | core platform engine/mesh"
   "engine/headless  | PURE | core platform engine/scene engine/headless"
+  "engine/audio     | PURE | core platform engine/audio"
   "engine/gl        |      | core platform engine/scene engine/gl"
   "engine           |      | core platform engine"
   "app              |      | *"
