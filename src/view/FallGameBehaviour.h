@@ -90,6 +90,11 @@ class FallGameBehaviour : public GameBehaviour {
     const StepOutput* GetLastOutput() const { return hasOutput ? &output : nullptr; }
     // Radians the falling shape has turned since it came in, as it is shown.
     float GetShapeRotation() const { return shapeTargetRotation; }
+    // Steps taken, every game's together: one more in each frame that advanced a game, so an
+    // observer can tell a fresh GetLastOutput from the one it saw before.
+    std::int64_t GetStepCount() const { return stepCount; }
+    // Games started, the first one included.
+    std::int64_t GetGameCount() const { return gameCount; }
 
   private:
     StepInput GetStepInput();
@@ -121,6 +126,8 @@ class FallGameBehaviour : public GameBehaviour {
     std::vector<DustParticle> dustParticles;
     StepOutput output;
     bool hasOutput = false;
+    std::int64_t stepCount = 0;
+    std::int64_t gameCount = 0;
 
     // The input's own state; see GetStepInput.
     Vec3 oldTrMousePos;          // pointer of the previous frame, local (logic) coordinates
