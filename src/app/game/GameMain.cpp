@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
         settings.tess = options.tess;
         settings.scheme = options.scheme;
         settings.newGameRandomSource = [&draws] { return draws.Source(); };
+        if (options.mute) {
+            settings.muted = true;
+        }
         built = scene::BuildGameApp(loop, settings);
     };
     if (options.autoplay) {

@@ -3,7 +3,8 @@
 // index.html with tessfall.js + .wasm. Page options (PageOptions.h): ?tess=Tri1|Hexa2,
 // ?scheme=light|dark (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N,
 // ?autoplay=1|drop, ?dpr=R (the drawing buffer's highest pixel ratio, 2 by default), ?log=1
-// (the scene's traces on the console). A bad value is ignored with one console line.
+// (the scene's traces on the console), ?mute=1|0 (sound off or on for this visit). A bad value
+// is ignored with one console line.
 //
 // Advertising: a page that defines window.adBreak shows the interstitial and the rewarded
 // advertisement itself (AdBreakAds through PageAdPlacement); otherwise, and for the banner, the
@@ -183,6 +184,7 @@ int main() {
                                                         ? ColorScheme::Scheme::DARK
                                                         : ColorScheme::Scheme::LIGHT);
         settings.newGameRandomSource = [&g] { return g.draws->Source(); };
+        settings.muted = g.options.muted;
         g.app = scene::BuildGameApp(loop, settings);
         tessfall_install_status_hook();
     };
