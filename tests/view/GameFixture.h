@@ -135,10 +135,10 @@ class GameFixture : public ViewFixture {
         void PressNextKeys() {
             const StepOutput* out = fixture.game->GetLastOutput();
             if (out != nullptr && out->newShapeCreated && out->newShape && !out->gameOver &&
-                out->newShape.get() != plannedShape) {
+                fixture.game->GetStepCount() != plannedStep) {
                 intents = bot.PlanIntents(fixture.Logic(), *out);
                 next = 0;
-                plannedShape = out->newShape.get();
+                plannedStep = fixture.game->GetStepCount();
             }
             if (next >= intents.size() || ++wait < framesPerKey) {
                 return;
@@ -172,9 +172,10 @@ class GameFixture : public ViewFixture {
         std::size_t next = 0;
         int framesPerKey;
         int wait = 0;
-        // The shape the current plan is for: a frame the driver skips keeps the output that
-        // brought the shape in, and the shape is planned once.
-        const void* plannedShape = nullptr;
+        // The step that brought in the shape the current plan is for: a frame the driver skips
+        // keeps the output that brought the shape in, and the shape is planned once. (Not the
+        // shape's address: a release build's allocator gives each new shape the one before's.)
+        std::int64_t plannedStep = -1;
     };
 
     std::unique_ptr<bots::ShapeDraws> draws;
