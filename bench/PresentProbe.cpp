@@ -1,14 +1,11 @@
-// Loaded with LD_PRELOAD into a desktop program (ours, the bare window, a peer's game) so that
-// bench/desktop can time its presented frames without the program's help: each call of SDL 2's
-// SDL_GL_SwapWindow, SDL_RenderPresent or SDL_UpdateWindowSurface, or SDL 1.2's
-// SDL_GL_SwapBuffers, SDL_Flip, SDL_UpdateRect or SDL_UpdateRects, is passed on to SDL and,
-// once it returns,
-// stamped as one line of CLOCK_MONOTONIC nanoseconds in the file named by TESSFALL_PRESENT_LOG.
-// A present made inside another (SDL 1.2's SDL_Flip calls SDL_UpdateRects) counts once.
-// Without the variable the calls are only passed on. Linux only; built without sanitizers, as
-// it goes into programs that have none.
+// Loaded with LD_PRELOAD into a desktop program (ours, the reference windows, another SDL 2
+// program) so that bench/desktop can time its presented frames without the program's help:
+// each call of SDL 2's SDL_GL_SwapWindow, SDL_RenderPresent or SDL_UpdateWindowSurface is passed
+// on to SDL and, once it returns, stamped as one line of CLOCK_MONOTONIC nanoseconds in the file
+// named by TESSFALL_PRESENT_LOG. A present made inside another counts once. Without the variable
+// the calls are only passed on. Linux only; built without sanitizers, as it goes into programs
+// that have none.
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -82,33 +79,6 @@ int SDL_UpdateWindowSurface(void* window) {
     static const auto real = Next<int (*)(void*)>("SDL_UpdateWindowSurface");
     const PresentScope scope;
     return real(window);
-}
-
-void SDL_GL_SwapBuffers() {
-    static const auto real = Next<void (*)()>("SDL_GL_SwapBuffers");
-    const PresentScope scope;
-    real();
-}
-
-int SDL_Flip(void* screen) {
-    static const auto real = Next<int (*)(void*)>("SDL_Flip");
-    const PresentScope scope;
-    return real(screen);
-}
-
-void SDL_UpdateRect(void* screen, std::int32_t x, std::int32_t y, std::uint32_t w,
-                    std::uint32_t h) {
-    static const auto real =
-        Next<void (*)(void*, std::int32_t, std::int32_t, std::uint32_t, std::uint32_t)>(
-            "SDL_UpdateRect");
-    const PresentScope scope;
-    real(screen, x, y, w, h);
-}
-
-void SDL_UpdateRects(void* screen, int count, void* rects) {
-    static const auto real = Next<void (*)(void*, int, void*)>("SDL_UpdateRects");
-    const PresentScope scope;
-    real(screen, count, rects);
 }
 
 }  // extern "C"

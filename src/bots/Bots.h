@@ -38,7 +38,8 @@ struct Intent {
 StepInput MakeInput(const FallGameLogic& game, const StepOutput* previous, const Intent& intent);
 
 // A player: the input of the next step from the game and the previous step's output (null
-// before the first step).
+// before the first step). A bot plays one game, on that game's thread; bots on several threads
+// share only the immutable tilings.
 class Bot {
   public:
     virtual ~Bot() = default;

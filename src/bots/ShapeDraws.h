@@ -15,7 +15,8 @@ namespace tessfall::bots {
 // Identity: Source() hands out callables that share this object's state, and so do copies of a
 // game made with one. While frozen, draws return 0 and neither advance nor record anything: the
 // greedy bot freezes the draws while it tries placements on copies of the game, so that the
-// real game's sequence is untouched.
+// real game's sequence is untouched. The shared state takes no lock: the draws, their callables
+// and the games made with them belong to one thread at a time.
 class ShapeDraws {
   public:
     ShapeDraws(std::uint32_t seed, std::vector<int> scripted);

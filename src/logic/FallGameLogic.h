@@ -34,6 +34,10 @@ namespace tessfall {
 // deep, independent game with the same state, draws continuing the same sequence (a copied
 // RandomSource shares whatever state its callable refers to) and the same sinks.
 //
+// Threads: a game, its copies and the records it hands out belong to one thread at a time, as
+// do its random source and sinks; games on different threads share only the immutable tiling
+// (GameTiling.h) and what it holds, so several games may run at once.
+//
 // Invariant: while a shape is falling its lattice position lies on free cells of the well, and
 // a landing writes only onto free cells. Snaps at a target exactly between two lattice heights
 // (Hexa2's columns are offset by half a cell) are kept from breaking it; a landing outside the

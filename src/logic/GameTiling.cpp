@@ -1,6 +1,5 @@
 #include "logic/GameTiling.h"
 
-#include <array>
 #include <stdexcept>
 
 namespace tessfall {
@@ -10,9 +9,11 @@ namespace {
 using IntCoordGroupList = Tess::IntCoordGroupList;
 using PlaygroundMapping = Tess::PlaygroundMapping;
 
+constexpr const char* kNotPlayable = "FallGameLogic: only Tri1 and Hexa2 are playable";
+
 const Tess* PlayableTess(Tess::TessTypes type) {
     if (type != Tess::TessTypes::Tri1 && type != Tess::TessTypes::Hexa2) {
-        throw std::invalid_argument("FallGameLogic: only Tri1 and Hexa2 are playable");
+        throw std::invalid_argument(kNotPlayable);
     }
     return Tess::GetTessType(type);
 }
@@ -38,13 +39,17 @@ PlaygroundMapping MakeWell(Tess::TessTypes type, const Tess* tess) {
 }  // namespace
 
 const GameTiling& GameTiling::Get(Tess::TessTypes type) {
-    PlayableTess(type);
-    static std::array<std::unique_ptr<const GameTiling>, 5> tilings;
-    std::unique_ptr<const GameTiling>& tiling = tilings[static_cast<std::size_t>(type)];
-    if (!tiling) {
-        tiling = std::make_unique<const GameTiling>(type);
+    // One function-local static per tiling: built by the first caller while any other thread
+    // that asks waits for it.
+    if (type == Tess::TessTypes::Tri1) {
+        static const GameTiling tri1(Tess::TessTypes::Tri1);
+        return tri1;
     }
-    return *tiling;
+    if (type == Tess::TessTypes::Hexa2) {
+        static const GameTiling hexa2(Tess::TessTypes::Hexa2);
+        return hexa2;
+    }
+    throw std::invalid_argument(kNotPlayable);
 }
 
 GameTiling::GameTiling(Tess::TessTypes type)

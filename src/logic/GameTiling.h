@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NameTable.h"
 #include "core/Vec2.h"
 #include "tess/Tess.h"
 
@@ -12,8 +13,11 @@ namespace tessfall {
 // with each shape's tile group centred on the origin (the queue's view of it), the well with
 // its levels, and the counts the rules derive from them. Built on first use, once per tiling
 // and process, and never changed, so that a new game copies only what it changes itself.
+//
+// Threads: shared and immutable. Get may be called from any thread at once (the first caller
+// builds a tiling, the others wait for it), and games on several threads read the same one.
 struct GameTiling {
-    // Tri1 or Hexa2; other types throw std::invalid_argument.
+    // A tiling of kTilingNames (Tri1 or Hexa2); other types throw std::invalid_argument.
     static const GameTiling& Get(Tess::TessTypes type);
 
     explicit GameTiling(Tess::TessTypes type);
@@ -32,5 +36,12 @@ struct GameTiling {
     int patternColumnCount;  // distinct tile-centre x positions per cell
     float horizontalStep;    // one column: cell width / patternColumnCount
 };
+
+// The tilings a game is played on, by name: the desktop's --tess, the page's ?tess=, the
+// simulator's scripts and the status record read and write these.
+inline constexpr auto kTilingNames = MakeNameTable<Tess::TessTypes>({
+    {Tess::TessTypes::Tri1, "Tri1"},
+    {Tess::TessTypes::Hexa2, "Hexa2"},
+});
 
 }  // namespace tessfall

@@ -14,6 +14,9 @@ namespace tessfall {
 
 // Everything the game's components reach of the engine, from Component::GetEngine().
 //
+// The engine, its scene objects and every component belong to the frame thread: nothing here
+// takes a lock, and no other thread may touch them.
+//
 // One frame, on the one engine thread, in this order:
 //   1. the backend's events become this frame's input; the frame time and the screen metrics
 //      are taken;

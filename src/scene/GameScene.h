@@ -31,7 +31,7 @@ struct GameSceneSettings {
 };
 
 // The game scene, everything the program and the shell need from it. It starts no game by
-// itself: the shell's main manager does (Shell.h), or a caller calls the game's Init. Roots,
+// itself: the shell's main manager does (GameSession.h), or a caller calls the game's Init. Roots,
 // in their order
 // (which is the update order, and the drawing order among equals):
 //   Layout        LayoutBehaviour: camera and placement, first so it starts first

@@ -45,8 +45,8 @@ struct MenuFrame {
 //   GameOverMenu  "GAME OVER", the score and the best score side by side; PLAY AGAIN (pulsing,
 //              "NewGame"), QUIT ("Quit"); with the banner
 // Menus are inactive until the main manager shows one; the events of the pause and continue
-// menus are bound by the caller (Shell.h). The objects' names are the menus' names in status
-// records: "mainMenu", "pause", "continue", "gameOver".
+// menus are bound by the caller (GameSession.cpp). The objects' names are the menus' names in
+// status records: "mainMenu", "pause", "continue", "gameOver".
 struct Menus {
     SceneObject* plane = nullptr;  // the veil over the game, a root sized by the layout
     MenuBehaviour* main = nullptr;

@@ -1,7 +1,9 @@
 #include "scene/StatusRecord.h"
 
 #include "core/FloatText.h"
+#include "lifecycle/GameBehaviour.h"
 #include "logic/FallGameLogic.h"
+#include "logic/GameTiling.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "shell/MainManager.h"
@@ -9,11 +11,12 @@
 #include "view/FallGameBehaviour.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tessfall::scene {
 namespace {
 
-void AppendQuoted(std::string& out, const std::string& text) {
+void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (const char c : text) {
         if (c == '"' || c == '\\') {
@@ -42,7 +45,7 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
     const FallGameLogic* logic = game.GetLogic();
     std::string out = "{";
     AppendField(out, "tess");
-    out += tess == Tess::TessTypes::Hexa2 ? "\"Hexa2\"" : "\"Tri1\"";
+    AppendQuoted(out, kTilingNames.Name(tess));
     AppendField(out, "frames");
     out += std::to_string(engine.FrameCount() + 1);
     AppendField(out, "score");
@@ -50,7 +53,7 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
     AppendField(out, "level");
     out += std::to_string(logic != nullptr ? logic->score.level_0 + 1 : 1);
     AppendField(out, "best");
-    out += std::to_string(engine.GetPreferences().GetInt("bestScore", 0));
+    out += std::to_string(engine.GetPreferences().GetInt(GameBehaviour::KeyBestScore, 0));
     AppendField(out, "menu");
     if (const MenuBehaviour* top = manager.TopMenu()) {
         AppendQuoted(out, top->GetSceneObject().GetName());

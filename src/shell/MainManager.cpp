@@ -1,12 +1,12 @@
 #include "shell/MainManager.h"
 
+#include "lifecycle/GameBehaviour.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "shell/MenuBehaviour.h"
 #include "shell/MenuContinueBehaviour.h"
 #include "shell/MenuGameOverBehaviour.h"
 #include "shell/MenuPauseBehaviour.h"
-#include "shell/lifecycle/GameBehaviour.h"
 
 #include <algorithm>
 #include <array>

@@ -30,7 +30,7 @@ class SceneObject;
 // mainInstance is the manager whose first frame ran last; a manager going away clears it, so
 // none outlives its scene. AdManager must be set up before the first frame (Start prepares the
 // advertisements), and the connection must end before this manager goes: the manager is the
-// reward listener.
+// reward listener. The manager, mainInstance and the menus are the frame thread's alone.
 class MainManager : public Component, public AdManager::RewardResultListener {
   public:
     // What a button's message can name.

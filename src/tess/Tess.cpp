@@ -2,7 +2,6 @@
 
 #include "tess/Require.h"
 
-#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -25,35 +24,36 @@ Tess::Tess(Vec2 cellSize, int symetryCount)
     : cellSize(cellSize), symetryCount(symetryCount), p_tiles(this) {}
 
 const Tess* Tess::GetTessType(TessTypes tessType) {
-    static std::array<std::unique_ptr<Tess>, 5> tesses;
-    const int slot = static_cast<int>(tessType);
-    if (slot < 0 || slot >= static_cast<int>(tesses.size())) {
-        throw std::out_of_range("Tess::GetTessType: no tessellation type " + std::to_string(slot));
-    }
-    std::unique_ptr<Tess>& cached = tesses[static_cast<std::size_t>(slot)];
-    if (!cached) {
-        std::unique_ptr<Tess> built;
-        switch (tessType) {
-            case TessTypes::Tri1:
-                built = Tri1();
-                break;
-            case TessTypes::Tri2:
-                built = Tri2();
-                break;
-            case TessTypes::Hexa1:
-                built = Hexa1();
-                break;
-            case TessTypes::Hexa2:
-                built = Hexa2();
-                break;
-            case TessTypes::Unknown:
-                throw std::invalid_argument("Tess::GetTessType: Unknown has no tessellation");
+    // One function-local static per type: the first caller builds it, and the language makes
+    // every other thread that asks meanwhile wait for it, so the cache needs no lock of its own.
+    switch (tessType) {
+        case TessTypes::Tri1: {
+            static const std::unique_ptr<const Tess> tri1 = BuiltIn(Tri1(), tessType);
+            return tri1.get();
         }
-        built->p_tessType = tessType;
-        built->InitNearestSearchExit();
-        cached = std::move(built);
+        case TessTypes::Tri2: {
+            static const std::unique_ptr<const Tess> tri2 = BuiltIn(Tri2(), tessType);
+            return tri2.get();
+        }
+        case TessTypes::Hexa1: {
+            static const std::unique_ptr<const Tess> hexa1 = BuiltIn(Hexa1(), tessType);
+            return hexa1.get();
+        }
+        case TessTypes::Hexa2: {
+            static const std::unique_ptr<const Tess> hexa2 = BuiltIn(Hexa2(), tessType);
+            return hexa2.get();
+        }
+        case TessTypes::Unknown:
+            throw std::invalid_argument("Tess::GetTessType: Unknown has no tessellation");
     }
-    return cached.get();
+    throw std::out_of_range("Tess::GetTessType: no tessellation type " +
+                            std::to_string(static_cast<int>(tessType)));
+}
+
+std::unique_ptr<const Tess> Tess::BuiltIn(std::unique_ptr<Tess> built, TessTypes tessType) {
+    built->p_tessType = tessType;
+    built->InitNearestSearchExit();
+    return built;
 }
 
 void Tess::IndexOutOfRange(int index, std::size_t count, const char* operation) {

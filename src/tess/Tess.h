@@ -24,6 +24,12 @@ class BaseCenters;
 // raw non-owning `const Tess*`. A Tess owns its base tiles and is neither copied nor moved, since
 // its own tile group points back at it.
 //
+// Threads: the built-in tessellations and the two fall matchers are shared and immutable; any
+// thread may ask for them at any time (the first asker builds one, the others wait for it) and
+// read them. Every other object here (tiles, groups, coordinates, lists, mappings, custom
+// tessellations) belongs to one thread at a time; several threads may only read one that no
+// thread changes.
+//
 // Programming errors (an unsupported type, an index or tile number out of range, a missing
 // tessellation) throw std::out_of_range or std::invalid_argument. Ordinary outcomes (a snap that
 // fits nowhere, an empty group) are results.
@@ -333,7 +339,7 @@ class Tess {
     };
 
     // Prefers the least sideways (x) shift, then the least vertical one. Process-wide single
-    // instance.
+    // instance, made on first use and shared by every thread.
     class CoordMatcherVerticalFall : public CoordMatcher {
       public:
         static const CoordMatcherVerticalFall& getInstance();
@@ -454,8 +460,8 @@ class Tess {
     };
 
     // The cached built-in tessellation of a type, built on first request; the same object for
-    // every later request. Throws std::invalid_argument for Unknown and std::out_of_range for a
-    // value outside the enumeration.
+    // every later request, from any thread. Throws std::invalid_argument for Unknown and
+    // std::out_of_range for a value outside the enumeration.
     static const Tess* GetTessType(TessTypes tessType);
 
     // An empty tessellation (no base tiles, type Unknown) for custom tilings.
@@ -488,6 +494,8 @@ class Tess {
     void SwapXY();
     // Sets nearestSearchExit from the base tiles as they now are.
     void InitNearestSearchExit();
+    // A built-in tessellation as the cache keeps it: its type set, its search exit worked out.
+    static std::unique_ptr<const Tess> BuiltIn(std::unique_ptr<Tess> built, TessTypes tessType);
     static std::unique_ptr<Tess> Tri1();
     static std::unique_ptr<Tess> Tri2();
     static std::unique_ptr<Tess> Hexa1();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NameTable.h"
 #include "core/Rgba.h"
 
 #include <vector>
@@ -46,5 +47,11 @@ class ColorScheme {
     Rgba backgroundGridColor{0.0f, 0.0f, 0.0f, 0.0f};
     DebugLog* log = nullptr;
 };
+
+// The schemes by name, for the desktop's --scheme and the page's ?scheme=.
+inline constexpr auto kSchemeNames = MakeNameTable<ColorScheme::Scheme>({
+    {ColorScheme::Scheme::LIGHT, "light"},
+    {ColorScheme::Scheme::DARK, "dark"},
+});
 
 }  // namespace tessfall

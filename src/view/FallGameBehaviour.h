@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Vec3.h"
+#include "lifecycle/GameBehaviour.h"
 #include "logic/FallGameLogic.h"
 #include "logic/ShapeRandom.h"
-#include "shell/lifecycle/GameBehaviour.h"
 #include "tess/Tess.h"
 #include "view/ColorScheme.h"
 
@@ -35,6 +35,8 @@ class SceneObject;
 // A frame does not advance the game while there is no game, while paused or the app is not in
 // the foreground, in the first frame after either ends, or while the level picker holds the
 // pointer.
+//
+// Frame thread only, as every scene component; its rules object is its own, on the same thread.
 class FallGameBehaviour : public GameBehaviour {
   public:
     using StepInput = FallGameLogic::StepInput;
@@ -88,16 +90,55 @@ class FallGameBehaviour : public GameBehaviour {
     const FallGameLogic* GetLogic() const { return logic.get(); }
     // The latest step's output; null before the first step of the first game.
     const StepOutput* GetLastOutput() const { return hasOutput ? &output : nullptr; }
+    // Steps taken since Init, over every game. A step's number never repeats, so a player
+    // tells a new step's output by it from the one that skipped frames keep.
+    std::uint64_t GetStepCount() const { return stepCount; }
     // Radians the falling shape has turned since it came in, as it is shown.
     float GetShapeRotation() const { return shapeTargetRotation; }
-    // Steps taken, every game's together: one more in each frame that advanced a game, so an
-    // observer can tell a fresh GetLastOutput from the one it saw before.
-    std::int64_t GetStepCount() const { return stepCount; }
-    // Games started, the first one included.
-    std::int64_t GetGameCount() const { return gameCount; }
+    // Games started since Init, the first one included.
+    std::uint64_t GetGameCount() const { return gameCount; }
 
   private:
+    // What the pointer did in this frame, read once; both conversions are reused.
+    struct PointerFrame {
+        Vec3 world;       // world coordinates: the tap's side test
+        Vec3 local;       // the driver's local (logic) coordinates
+        float dx = 0.0f;  // local move since the previous frame, positive rightwards
+        float dy = 0.0f;  // positive downwards
+        int touchCount = 0;
+        bool pressed = false;  // the primary button, in this frame
+        bool released = false;
+        bool held = false;
+    };
+
+    // The pointer and the keys of this frame as the rules' input; see FallGameInput.cpp.
     StepInput GetStepInput();
+    // The swipe's and the shape's clocks advance by dt; a new shape restarts its age and locks
+    // a press that is still held.
+    void AdvanceInputClocks(float dt);
+    // Seconds of this frame the shape may sink: the pause after a turn eats into dt.
+    float SpendTurnPause(float dt);
+    // The pointer in both coordinates and its move; a finger added or lifted moves nothing.
+    PointerFrame ReadPointer();
+    // A release ends the press and is a tap candidate (true) unless the press was locked; a
+    // locked press keeps its timers at 0; a held press runs them and drags.
+    bool FollowPressAndDrag(const PointerFrame& pointer, float dt, StepInput& input);
+    // A sideways drag moves the shape (not just after a swipe), a downward one sinks it.
+    void Drag(const PointerFrame& pointer, StepInput& input) const;
+    // A new or locked press: no swipe, no sideways move seen.
+    void RestartSwipe();
+    // Gathers downward moves faster than a swipe's speed and notes when they cross its length.
+    void TrackSwipe(const PointerFrame& pointer, float dt);
+    // A tap candidate's release: the drop gesture, then the tap test; the press's timers end.
+    void Release(const PointerFrame& pointer, StepInput& input);
+    // A quick downward swipe, released soon after its crossing, on a shape that came in a
+    // moment ago and has not moved sideways.
+    bool IsDropGesture() const;
+    // Keys override the pointer; of two opposite keys the second wins.
+    void ApplyKeys(StepInput& input) const;
+    // Within one frame's fall of the landing place: exactly there, then a slow sink; fallTime
+    // is this frame's time after the turn pause.
+    void ApproachLanding(float fallTime, StepInput& input) const;
     void ProcessRowElimination();
     void ProcessDust();
     void ProcessOutput();
@@ -126,8 +167,8 @@ class FallGameBehaviour : public GameBehaviour {
     std::vector<DustParticle> dustParticles;
     StepOutput output;
     bool hasOutput = false;
-    std::int64_t stepCount = 0;
-    std::int64_t gameCount = 0;
+    std::uint64_t stepCount = 0;
+    std::uint64_t gameCount = 0;
 
     // The input's own state; see GetStepInput.
     Vec3 oldTrMousePos;          // pointer of the previous frame, local (logic) coordinates

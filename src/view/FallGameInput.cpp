@@ -34,118 +34,145 @@ float Length(Vec3 v) {
 
 }  // namespace
 
-// Step numbers follow the translation's order: bookkeeping, the rotation pause, the base fall,
-// the pointer, the press, the swipe tracker, the release, the keys, the landing approach.
 FallGameBehaviour::StepInput FallGameBehaviour::GetStepInput() {
-    Engine& engine = GetEngine();
-    const Input& in = engine.GetInput();
-    const float dt = engine.DeltaTime();
-    const Settings& settings = Settings::Instance();
+    const float dt = GetEngine().DeltaTime();
+    AdvanceInputClocks(dt);
 
-    // 1. Bookkeeping: a new shape restarts its age and locks a press that is still held.
+    StepInput input;
+    const float fallTime = SpendTurnPause(dt);
+    input.fall = fallTime * logic->score.GetSpeed();
+
+    const PointerFrame pointer = ReadPointer();
+    const bool tapCandidate = FollowPressAndDrag(pointer, dt, input);
+    if (pointer.pressed || mouseDisabled) {
+        RestartSwipe();
+    } else {
+        TrackSwipe(pointer, dt);
+    }
+    if (tapCandidate) {
+        Release(pointer, input);
+    }
+    oldTrMousePos = pointer.local;
+    oldTouchCount = pointer.touchCount;
+
+    ApplyKeys(input);
+    ApproachLanding(fallTime, input);
+    return input;
+}
+
+void FallGameBehaviour::AdvanceInputClocks(float dt) {
     fallGestureLastTime += dt;
+    // A new shape restarts its age and locks a press that is still held.
     if (hasOutput && output.newShapeCreated) {
-        mouseDisabled = in.IsPointerHeld();
+        mouseDisabled = GetEngine().GetInput().IsPointerHeld();
         newShapeTime = 0.0f;
         noFallTime = 0.0f;
     }
     newShapeTime += dt;
+}
 
-    StepInput input;
-
-    // 3. The pause after a turn eats into this frame's time.
-    float e = dt;
-    if (noFallTime > 0.0f) {
-        if (noFallTime > dt) {
-            noFallTime -= dt;
-            e = 0.0f;
-        } else {
-            e = dt - noFallTime;
-            noFallTime = 0.0f;
-        }
+float FallGameBehaviour::SpendTurnPause(float dt) {
+    if (noFallTime <= 0.0f) {
+        return dt;
     }
-
-    // 4.
-    input.fall = e * logic->score.GetSpeed();
-
-    // 5. The pointer in logic coordinates; a finger added or lifted moves nothing.
-    const Vec3 w = engine.GetMainCamera().ScreenToWorld(Vec3(in.PointerPosition(), 0.0f));
-    const Vec3 p = GetSceneObject().WorldToLocal(w);
-    const int touchCount = in.TouchCount();
-    if (touchCount != oldTouchCount && oldTouchCount + touchCount >= 2) {
-        oldTrMousePos = p;
+    if (noFallTime > dt) {
+        noFallTime -= dt;
+        return 0.0f;
     }
-    const float dx = p.x - oldTrMousePos.x;
-    const float dy = oldTrMousePos.y - p.y;  // positive downwards
+    const float left = dt - noFallTime;
+    noFallTime = 0.0f;
+    return left;
+}
 
-    // 6. The press.
-    const bool pressed = in.IsPointerPressed();
-    const bool released = in.IsPointerReleased();
-    const bool held = in.IsPointerHeld();
-    bool tapCandidate = false;
-    if (released) {
-        tapCandidate = !mouseDisabled;
+FallGameBehaviour::PointerFrame FallGameBehaviour::ReadPointer() {
+    Engine& engine = GetEngine();
+    const Input& in = engine.GetInput();
+    PointerFrame pointer;
+    pointer.world = engine.GetMainCamera().ScreenToWorld(Vec3(in.PointerPosition(), 0.0f));
+    pointer.local = GetSceneObject().WorldToLocal(pointer.world);
+    pointer.touchCount = in.TouchCount();
+    // A finger added or lifted moves nothing.
+    if (pointer.touchCount != oldTouchCount && oldTouchCount + pointer.touchCount >= 2) {
+        oldTrMousePos = pointer.local;
+    }
+    pointer.dx = pointer.local.x - oldTrMousePos.x;
+    pointer.dy = oldTrMousePos.y - pointer.local.y;
+    pointer.pressed = in.IsPointerPressed();
+    pointer.released = in.IsPointerReleased();
+    pointer.held = in.IsPointerHeld();
+    return pointer;
+}
+
+bool FallGameBehaviour::FollowPressAndDrag(const PointerFrame& pointer, float dt,
+                                           StepInput& input) {
+    if (pointer.released) {
+        const bool tapCandidate = !mouseDisabled;
         mouseDisabled = false;
-    } else if (mouseDisabled) {
+        return tapCandidate;
+    }
+    if (mouseDisabled) {
         mouseDownTime = 0.0f;
         mouseDistance = 0.0f;
-    } else if (held && !pressed) {
+    } else if (pointer.held && !pointer.pressed) {
         mouseDownTime += dt;
-        mouseDistance += Length(p - oldTrMousePos);
-        if (std::fabs(dx) > std::fabs(dy)) {
-            if (fallGestureLastTime > kSwipeIgnoresDrag) {
-                input.moveRequest = dx * mouseCoefX;
-            }
-        } else if (dy > 0.0f) {
-            input.fall += dy * mouseCoefY * std::min(dy + 1.0f, 2.0f);
-        }
+        mouseDistance += Length(pointer.local - oldTrMousePos);
+        Drag(pointer, input);
     }
+    return false;
+}
 
-    // 8b, 8c: the tap test, then the press timers cleared.
-    const auto tapTest = [&] {
-        if (mouseDownTime < kTapMaxTime && mouseDistance < kTapMaxDistance) {
-            input.rotationRequest = w.x < 0.0f ? 1 : -1;
-            input.moveRequest = 0.0f;
+void FallGameBehaviour::Drag(const PointerFrame& pointer, StepInput& input) const {
+    if (std::fabs(pointer.dx) > std::fabs(pointer.dy)) {
+        if (fallGestureLastTime > kSwipeIgnoresDrag) {
+            input.moveRequest = pointer.dx * mouseCoefX;
         }
-        mouseDownTime = 0.0f;
-        mouseDistance = 0.0f;
-    };
+    } else if (pointer.dy > 0.0f) {
+        input.fall += pointer.dy * mouseCoefY * std::min(pointer.dy + 1.0f, 2.0f);
+    }
+}
 
-    // 7. The trackers.
-    if (pressed || mouseDisabled) {
-        fallGestureLastTime = kLongAgo;
-        fallGestureLength = 0.0f;
-        movedSideways = false;
-        if (tapCandidate) {
-            tapTest();
-        }
+void FallGameBehaviour::RestartSwipe() {
+    fallGestureLastTime = kLongAgo;
+    fallGestureLength = 0.0f;
+    movedSideways = false;
+}
+
+void FallGameBehaviour::TrackSwipe(const PointerFrame& pointer, float dt) {
+    if (std::fabs(pointer.dx) <= std::fabs(pointer.dy) &&
+        pointer.dy > std::fabs(kSwipeMinSpeed * dt)) {
+        fallGestureLength += pointer.dy;
     } else {
-        if (std::fabs(dx) <= std::fabs(dy) && dy > std::fabs(kSwipeMinSpeed * dt)) {
-            fallGestureLength += dy;
-        } else {
-            fallGestureLength = 0.0f;
-        }
-        if (fallGestureLength > kSwipeCellShare * logic->tess()->CellSize().Magnitude()) {
-            fallGestureLastTime = 0.0f;
-        } else if (fallGestureLastTime > kSwipeGatherTime) {
-            fallGestureLength = 0.0f;
-        }
-        if (tapCandidate) {
-            // 8a. The drop gesture; the tap test follows it.
-            if (settings.dropGestureEnabled && fallGestureLastTime < kDropReleaseWithin &&
-                kDropPressMin < mouseDownTime && mouseDownTime < kDropPressMax &&
-                newShapeTime > kDropAfterNewShape && !movedSideways) {
-                input.fall = kDropFall;
-            }
-            tapTest();
-        }
+        fallGestureLength = 0.0f;
     }
+    // One frame's move has to cross the threshold by itself; lengths add up only for a moment
+    // after a crossing.
+    if (fallGestureLength > kSwipeCellShare * logic->tess()->CellSize().Magnitude()) {
+        fallGestureLastTime = 0.0f;
+    } else if (fallGestureLastTime > kSwipeGatherTime) {
+        fallGestureLength = 0.0f;
+    }
+}
 
-    // 9.
-    oldTrMousePos = p;
-    oldTouchCount = touchCount;
+void FallGameBehaviour::Release(const PointerFrame& pointer, StepInput& input) {
+    if (IsDropGesture()) {
+        input.fall = kDropFall;
+    }
+    if (mouseDownTime < kTapMaxTime && mouseDistance < kTapMaxDistance) {
+        input.rotationRequest = pointer.world.x < 0.0f ? 1 : -1;
+        input.moveRequest = 0.0f;
+    }
+    mouseDownTime = 0.0f;
+    mouseDistance = 0.0f;
+}
 
-    // 10. Keys override the pointer; of two opposite keys the second wins.
+bool FallGameBehaviour::IsDropGesture() const {
+    return Settings::Instance().dropGestureEnabled && fallGestureLastTime < kDropReleaseWithin &&
+           kDropPressMin < mouseDownTime && mouseDownTime < kDropPressMax &&
+           newShapeTime > kDropAfterNewShape && !movedSideways;
+}
+
+void FallGameBehaviour::ApplyKeys(StepInput& input) const {
+    const Input& in = GetEngine().GetInput();
     if (in.IsKeyPressed(Key::Q)) {
         input.rotationRequest = 1;
     }
@@ -164,15 +191,16 @@ FallGameBehaviour::StepInput FallGameBehaviour::GetStepInput() {
     if (in.IsKeyPressed(Key::Space)) {
         input.fall = kDropFall;
     }
+}
 
-    // 11. Within one frame's fall of the landing place: exactly there, then a slow sink.
-    if (hasOutput) {
-        const float rest = output.shapePosition.y - output.ghostPosition.y;
-        if (rest < input.fall + kLandingSlack && input.fall < kBigFall) {
-            input.fall = std::max(e / settings.touchWaitTime, rest);
-        }
+void FallGameBehaviour::ApproachLanding(float fallTime, StepInput& input) const {
+    if (!hasOutput) {
+        return;
     }
-    return input;
+    const float rest = output.shapePosition.y - output.ghostPosition.y;
+    if (rest < input.fall + kLandingSlack && input.fall < kBigFall) {
+        input.fall = std::max(fallTime / Settings::Instance().touchWaitTime, rest);
+    }
 }
 
 }  // namespace tessfall

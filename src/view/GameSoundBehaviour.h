@@ -47,8 +47,10 @@ class GameSoundBehaviour : public Component {
     // Tiles of one whole cell row of the current game's well.
     int RowTiles() const;
 
-    std::int64_t seenSteps = -1;
-    std::int64_t seenGame = -1;
+    // The game's step and game counts as last heard; 0: none yet (once the game has a step's
+    // output, both counts are 1 or more).
+    std::uint64_t seenSteps = 0;
+    std::uint64_t seenGame = 0;
     bool shapeFalling = false;   // after the latest step heard
     bool gameOverHeard = false;  // the latest step heard reported the game over
     float shapeX = 0.0f;         // the falling shape's centre x after it

@@ -3,7 +3,7 @@
 namespace tessfall {
 
 // The two tuning values of the gesture input, fixed for the life of the process; nothing in the
-// game writes them and they are not stored.
+// game writes them and they are not stored. Read on the frame thread.
 class Settings {
   public:
     // The one instance, made with the defaults below on first use.

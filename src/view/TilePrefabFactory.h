@@ -19,7 +19,8 @@ class SceneObject;
 // the caller hands it back (UnuseInstance); a returned clone is only hidden (renderer off) and
 // keeps its parent, transform and material until it is handed out again for the same template.
 // The pool refers into one scene: a factory that starts in another scene, or the registered
-// factory going away, empties it, so no item outlives its scene.
+// factory going away, empties it, so no item outlives its scene. The pool, like the scene it
+// refers into, is the frame thread's alone.
 class TilePrefabFactory : public Component {
   public:
     enum class TileForm { Flat = 0, Bevel = 1 };

@@ -103,5 +103,21 @@ TEST(PageOptions, EscapedTextIsDecodedAndEchoedOnlyAsShortPrintableText) {
               std::vector<std::string>{"page: ignoring ?tess=\"%4\" (expected Tri1 or Hexa2)"});
 }
 
+TEST(PageOptions, OptionsFarIntoALongQueryAreReadWhole) {
+    // Past 2 KiB of an unknown option: each value is taken as written, not cut anywhere.
+    const std::string query = "?pad=" + std::string(3000, 'x') +
+                              "&dpr=1.75&seed=123456789&tess=Hexa2&ads=" + std::string(5000, 'y') +
+                              "&scheme=dark";
+    const ParsedPageOptions parsed = ParsePageOptions(query);
+    EXPECT_DOUBLE_EQ(parsed.options.maxPixelRatio, 1.75);
+    EXPECT_EQ(parsed.options.seed, 123456789u);
+    EXPECT_EQ(parsed.options.tess, Tess::TessTypes::Hexa2);
+    EXPECT_EQ(parsed.options.scheme, ColorScheme::Scheme::DARK);
+    ASSERT_EQ(parsed.ignored.size(), 2u);
+    EXPECT_EQ(parsed.ignored[0], "page: ignoring the unknown option ?pad");
+    EXPECT_EQ(parsed.ignored[1].rfind("page: ignoring ?ads=\"" + std::string(40, 'y') + "...\"", 0),
+              0u);
+}
+
 }  // namespace
 }  // namespace tessfall::game

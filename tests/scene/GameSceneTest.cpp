@@ -1,5 +1,5 @@
 // The game scene on the headless engine: what it is made of, its first game, and its looks per
-// scheme. (The shell around it, which starts and ends games, is tested in ShellSceneTest.)
+// scheme. (The shell around it, which starts and ends games, is tested in GameSessionTest.)
 
 #include "SceneFixture.h"
 #include "platform/SceneObject.h"

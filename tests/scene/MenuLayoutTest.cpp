@@ -6,9 +6,8 @@
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
 #include "platform/SceneObject.h"
+#include "scene/GameSession.h"
 #include "scene/MenuLayout.h"
-#include "scene/Shell.h"
-#include "shell/AdManager.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -46,22 +45,20 @@ class MenuLayout : public testsupport::EngineFixture,
   protected:
     void SetUp() override {
         backend.SetScreenMetrics(GetParam().screen);
-        connection.emplace(AdManager::SetUp(loop, ads));
         scene::GameSceneSettings settings;
         settings.tess = Tess::TessTypes::Hexa2;
-        app = scene::BuildGameApp(loop, settings);
+        session.emplace(loop, ads, settings);
         Frames(2);
     }
-    void TearDown() override { connection.reset(); }
+    const scene::GameApp& App() const { return session->App(); }
 
     engine::ScriptedAds ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> app;
+    std::optional<scene::GameSession> session;
 };
 
 TEST_P(MenuLayout, KeepsEveryMenuInsideTheSafeAreaWithButtonsLargeEnoughToTouch) {
     const ScreenMetrics& screen = GetParam().screen;
-    const scene::SceneLayout& layout = app->game.layout->Current();
+    const scene::SceneLayout& layout = App().game.layout->Current();
     const float perPixel = scene::WorldPerPixel(layout, screen);
     const float dp = scene::PixelsPerDp(screen);
     const Box safe = SafeAreaInWorld(loop);
@@ -69,10 +66,10 @@ TEST_P(MenuLayout, KeepsEveryMenuInsideTheSafeAreaWithButtonsLargeEnoughToTouch)
     const float bannerTop =
         safe.bottom + std::clamp(0.15f * heightDp, 50.0f, 90.0f) * dp * perPixel;
 
-    for (const scene::MenuFrame& frame : app->shell.menus.frames) {
-        MainManager& manager = *app->shell.manager;
+    for (const scene::MenuFrame& frame : App().shell.menus.frames) {
+        MainManager& manager = *App().shell.manager;
         manager.ClearMenuStack();
-        app->shell.menus.offer->ResetCounter();  // as the manager does before the offer
+        App().shell.menus.offer->ResetCounter();  // as the manager does before the offer
         manager.PushMenu(frame.menu);
         Frames(1);
         const SceneObject& menu = frame.menu->GetSceneObject();
@@ -108,8 +105,8 @@ TEST_P(MenuLayout, KeepsEveryMenuInsideTheSafeAreaWithButtonsLargeEnoughToTouch)
 // caption and no smaller than it must be; six digits, the most that fit at full size, are
 // drawn at full size.
 TEST_P(MenuLayout, KeepsTheLargestNumbersOnTheGameOverCard) {
-    MainManager& manager = *app->shell.manager;
-    const scene::Menus& menus = app->shell.menus;
+    MainManager& manager = *App().shell.manager;
+    const scene::Menus& menus = App().shell.menus;
     manager.ClearMenuStack();
     manager.PushMenu(menus.over);
     Frames(1);

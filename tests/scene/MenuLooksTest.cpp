@@ -6,11 +6,10 @@
 // TESSFALL_SCREENSHOT_DIR to be looked at.
 
 #include "bots/ShapeDraws.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/sdl/DesktopApp.h"
 #include "platform/SceneObject.h"
+#include "scene/GameSession.h"
 #include "scene/Look.h"
-#include "scene/Shell.h"
 #include "shell/AdManager.h"
 #include "support/Image.h"
 #include "support/Xvfb.h"
@@ -25,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -167,9 +165,7 @@ Seen RunTo(const LookCase& c, const std::string& path) {
     options.screenshotPath = path;
 
     bots::ShapeDraws draws(3, {});
-    std::unique_ptr<engine::SimulatedAds> ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> app;
+    std::optional<scene::GameSession> session;
     Seen seen;
     int frame = 0;
     int shownFor = 0;
@@ -177,18 +173,18 @@ Seen RunTo(const LookCase& c, const std::string& path) {
 
     engine::AppHooks hooks;
     hooks.buildScene = [&](engine::FrameLoop& loop) {
-        ads = std::make_unique<engine::SimulatedAds>(loop);
-        connection.emplace(AdManager::SetUp(loop, *ads));
-        scene::GameSceneSettings settings;
-        settings.tess = c.tess;
-        settings.scheme = c.scheme;
-        settings.newGameRandomSource = [&draws] { return draws.Source(); };
-        app = scene::BuildGameApp(loop, settings);
+        scene::GameSession::Settings settings;
+        settings.scene.tess = c.tess;
+        settings.scene.scheme = c.scheme;
+        settings.scene.newGameRandomSource = [&draws] { return draws.Source(); };
+        session.emplace(loop, settings);
     };
     hooks.afterFrame = [&](engine::FrameLoop& loop) {
         engine::Backend& backend = loop.GetBackend();
-        MainManager& manager = *app->shell.manager;
-        const scene::Menus& menus = app->shell.menus;
+        const scene::GameApp& app = session->App();
+        const engine::SimulatedAds& ads = *session->Simulated();
+        MainManager& manager = *app.shell.manager;
+        const scene::Menus& menus = app.shell.menus;
         const auto tap = [&](Key key) {
             backend.InjectKey(key, true);
             backend.InjectKey(key, false);
@@ -224,10 +220,10 @@ Seen RunTo(const LookCase& c, const std::string& path) {
             // preference file.
             menus.over->SetScore(kTenDigitScore);
             // And the same score in the HUD behind the card (the game stands still under it).
-            app->game.hud.scoreNumber->SetNumber(kTenDigitScore);
+            app.game.hud.scoreNumber->SetNumber(kTenDigitScore);
             scoreSet = true;
         }
-        const bool waitForBanner = c.menu == Shown::GameOver && !ads->IsBannerShowing();
+        const bool waitForBanner = c.menu == Shown::GameOver && !ads.IsBannerShowing();
         const bool waitForScore = c.largestNumbers && !scoreSet;
         shownFor =
             manager.TopMenu() == wanted && !waitForBanner && !waitForScore ? shownFor + 1 : 0;
@@ -237,7 +233,9 @@ Seen RunTo(const LookCase& c, const std::string& path) {
         }
     };
     hooks.beforeTeardown = [&](engine::FrameLoop& loop) {
-        const MainManager& manager = *app->shell.manager;
+        const scene::GameApp& app = session->App();
+        const engine::SimulatedAds& ads = *session->Simulated();
+        const MainManager& manager = *app.shell.manager;
         if (const MenuBehaviour* top = manager.TopMenu()) {
             const SceneObject& menu = top->GetSceneObject();
             seen.menu = menu.GetName();
@@ -263,19 +261,18 @@ Seen RunTo(const LookCase& c, const std::string& path) {
             if (SceneObject* best = ChildNamed(menu, "Best")) {
                 seen.bestDigits = DrawnPixels(loop, *best);
             }
-            seen.hudScore = DrawnPixels(loop, *app->game.hud.score);
-            seen.hudScoreShown = app->game.hud.scoreNumber->number;
-            if (top == app->shell.menus.over) {
-                seen.scoreShown = app->shell.menus.over->scoreNumberBehaviour->number;
-                seen.bestShown = app->shell.menus.over->bestNumberBehaviour->number;
+            seen.hudScore = DrawnPixels(loop, *app.game.hud.score);
+            seen.hudScoreShown = app.game.hud.scoreNumber->number;
+            if (top == app.shell.menus.over) {
+                seen.scoreShown = app.shell.menus.over->scoreNumberBehaviour->number;
+                seen.bestShown = app.shell.menus.over->bestNumberBehaviour->number;
             }
         }
-        seen.bannerShown = ads->IsBannerShowing();
-        seen.banner = ads->BannerRect();
+        seen.bannerShown = ads.IsBannerShowing();
+        seen.banner = ads.BannerRect();
         seen.width = loop.GetScreen().width;
         seen.height = loop.GetScreen().height;
-        connection.reset();
-        ads.reset();
+        session.reset();
     };
     EXPECT_EQ(engine::RunDesktopApp(options, hooks), engine::kExitDone);
     std::filesystem::remove(prefs);

@@ -6,10 +6,8 @@
 #include "engine/ads/ScriptedAds.h"
 #include "engine/headless/HeadlessApp.h"
 #include "engine/headless/RecordingAudio.h"
+#include "scene/GameSession.h"
 #include "scene/Menus.h"
-#include "scene/Shell.h"
-#include "scene/StatusRecord.h"
-#include "shell/AdManager.h"
 #include "support/EngineFixture.h"
 #include "view/GameSoundBehaviour.h"
 
@@ -41,21 +39,17 @@ class SoundApp : public testsupport::EngineFixture {
   protected:
     void Build(std::optional<bool> mutedForRun = std::nullopt) {
         backend.SetScreenMetrics(Screen(1170, 2532, 141, 102));
-        connection.emplace(AdManager::SetUp(loop, ads));
         scene::GameSceneSettings settings;
         settings.newGameRandomSource = [this] { return draws.Source(); };
         settings.muted = mutedForRun;
-        app = scene::BuildGameApp(loop, settings);
+        session.emplace(loop, ads, settings);
     }
-    void TearDown() override { connection.reset(); }
 
-    const scene::Menus& Menus() const { return app->shell.menus; }
-    FallGameBehaviour& Game() { return *app->game.game; }
+    const scene::Menus& Menus() const { return session->App().shell.menus; }
+    MainManager& Manager() { return session->Manager(); }
+    FallGameBehaviour& Game() { return session->Game(); }
     const std::vector<Played>& Heard() { return backend.Recording().Record(); }
-    bool StatusMuted() {
-        return nlohmann::json::parse(
-            scene::StatusRecord(loop, Tess::TessTypes::Tri1, Game(), *app->shell.manager))["muted"];
-    }
+    bool StatusMuted() { return nlohmann::json::parse(session->Status())["muted"]; }
 
     void Press(const scene::MenuButton& b) {
         backend.PressPointer(ScreenOf(b.button->GetSceneObject().WorldPosition()));
@@ -83,8 +77,7 @@ class SoundApp : public testsupport::EngineFixture {
 
     bots::ShapeDraws draws{5, {}};
     engine::ScriptedAds ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> app;
+    std::optional<scene::GameSession> session;
 };
 
 // A player's session: a button sounds in the frame it is released over, not when the press
@@ -99,19 +92,19 @@ TEST_F(SoundApp, ButtonsTheGameAndTheRewardSound) {
     EXPECT_FALSE(StatusMuted());
 
     Escape();
-    ASSERT_EQ(app->shell.manager->TopMenu(), Menus().pause);
+    ASSERT_EQ(Manager().TopMenu(), Menus().pause);
     Press(Menus().pauseResume);
     backend.MovePointer({5.0f, 5.0f});
     backend.ReleasePointer();
     Frames(1);
     EXPECT_TRUE(Heard().empty()) << "a press slid off the button sounded";
-    ASSERT_EQ(app->shell.manager->TopMenu(), Menus().pause);
+    ASSERT_EQ(Manager().TopMenu(), Menus().pause);
     Click(Menus().pauseResume);
-    ASSERT_EQ(app->shell.manager->TopMenu(), nullptr);
+    ASSERT_EQ(Manager().TopMenu(), nullptr);
     EXPECT_EQ(Heard(), (std::vector<Played>{{loop.FrameCount(), SoundEffect::ButtonPress, 0}}));
 
     DropToTheEnd();
-    ASSERT_EQ(app->shell.manager->TopMenu(), Menus().offer);
+    ASSERT_EQ(Manager().TopMenu(), Menus().offer);
     const std::vector<Played> game = Heard();
     EXPECT_GT(CountOf(game, SoundEffect::Landing), 5);
     EXPECT_EQ(CountOf(game, SoundEffect::GameOver), 1);
@@ -134,27 +127,24 @@ TEST(SoundPreference, TheMuteSwitchIsRememberedAcrossARestart) {
     const auto runApp = [](std::optional<std::int32_t> stored, auto&& play) {
         engine::ScriptedAds ads;
         bots::ShapeDraws draws{5, {}};
-        std::optional<AdManager::Connection> connection;
-        std::optional<scene::GameApp> app;
+        std::optional<scene::GameSession> session;
         engine::AppHooks hooks;
         hooks.buildScene = [&](engine::FrameLoop& loop) {
-            connection.emplace(AdManager::SetUp(loop, ads));
             scene::GameSceneSettings settings;
             settings.newGameRandomSource = [&draws] { return draws.Source(); };
-            app = scene::BuildGameApp(loop, settings);
+            session.emplace(loop, ads, settings);
         };
-        hooks.beforeTeardown = [&](engine::FrameLoop&) { connection.reset(); };
+        hooks.beforeTeardown = [&](engine::FrameLoop&) { session.reset(); };
         engine::HeadlessApp headless(hooks);
         if (stored) {
             StoreBefore(headless.Backend().Preferences(), *stored);
         }
         headless.Run(2);
-        play(headless, *app);
+        play(headless, *session);
         return headless.Backend().Preferences().SavedInt(kMutedKey);
     };
-    const auto status = [](engine::HeadlessApp& headless, scene::GameApp& app) {
-        return nlohmann::json::parse(scene::StatusRecord(headless.Loop(), Tess::TessTypes::Tri1,
-                                                         *app.game.game, *app.shell.manager));
+    const auto status = [](const scene::GameSession& session) {
+        return nlohmann::json::parse(session.Status());
     };
     // A few shapes dropped: the game goes on after them.
     const auto drop = [](engine::HeadlessApp& headless) {
@@ -166,24 +156,24 @@ TEST(SoundPreference, TheMuteSwitchIsRememberedAcrossARestart) {
     };
 
     const std::optional<std::int32_t> first =
-        runApp(std::nullopt, [&](engine::HeadlessApp& headless, scene::GameApp& app) {
-            EXPECT_EQ(status(headless, app)["muted"], false);
+        runApp(std::nullopt, [&](engine::HeadlessApp& headless, scene::GameSession& session) {
+            EXPECT_EQ(status(session)["muted"], false);
             EXPECT_TRUE(ToggleSoundMuted(headless.Loop()));
-            EXPECT_EQ(status(headless, app)["muted"], true);
+            EXPECT_EQ(status(session)["muted"], true);
             drop(headless);
-            EXPECT_GT(status(headless, app)["blocks"], 0) << "shapes landed, silently";
+            EXPECT_GT(status(session)["blocks"], 0) << "shapes landed, silently";
             EXPECT_TRUE(headless.Backend().Recording().Record().empty());
         });
     ASSERT_EQ(first, 1);
 
     const std::optional<std::int32_t> second =
-        runApp(first, [&](engine::HeadlessApp& headless, scene::GameApp& app) {
-            EXPECT_EQ(status(headless, app)["muted"], true);
+        runApp(first, [&](engine::HeadlessApp& headless, scene::GameSession& session) {
+            EXPECT_EQ(status(session)["muted"], true);
             drop(headless);
-            EXPECT_GT(status(headless, app)["blocks"], 0) << "shapes landed, silently";
+            EXPECT_GT(status(session)["blocks"], 0) << "shapes landed, silently";
             EXPECT_TRUE(headless.Backend().Recording().Record().empty());
             EXPECT_FALSE(ToggleSoundMuted(headless.Loop()));
-            EXPECT_EQ(status(headless, app)["muted"], false);
+            EXPECT_EQ(status(session)["muted"], false);
             drop(headless);
             EXPECT_GT(CountOf(headless.Backend().Recording().Record(), SoundEffect::Landing), 0);
         });

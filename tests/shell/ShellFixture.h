@@ -2,6 +2,7 @@
 
 #include "engine/ads/ScriptedAds.h"
 #include "engine/ads/SimulatedAds.h"
+#include "lifecycle/GameBehaviour.h"
 #include "platform/SceneObject.h"
 #include "shell/AdManager.h"
 #include "shell/ButtonBehaviour.h"
@@ -9,7 +10,6 @@
 #include "shell/MenuContinueBehaviour.h"
 #include "shell/MenuGameOverBehaviour.h"
 #include "shell/MenuPauseBehaviour.h"
-#include "shell/lifecycle/GameBehaviour.h"
 #include "support/EngineFixture.h"
 #include "view/NumberBehaviour.h"
 #include "view/TilePrefabFactory.h"

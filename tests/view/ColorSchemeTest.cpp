@@ -83,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
         SchemeCase{"Unknown", static_cast<Scheme>(7), {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A scheme the options can name has colours of its own (an unknown value has none).
+TEST(ColorScheme, EveryNamedSchemeHasItsColours) {
+    for (const Named<Scheme>& entry : kSchemeNames.Entries()) {
+        ColorScheme scheme(entry.value);
+        scheme.InitShapes(3);
+        EXPECT_EQ(scheme.BackgroundGridColor().a, 1.0f) << entry.name;
+        EXPECT_EQ(scheme.GhostGrayColor().a, 1.0f) << entry.name;
+        EXPECT_EQ(kSchemeNames.Parse(entry.name), entry.value);
+    }
+}
+
 TEST(ColorScheme, TheGhostMixesInTheShapeColourByItsIntensity) {
     ColorScheme scheme(Scheme::LIGHT);
     scheme.InitShapes(5);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -186,14 +187,17 @@ TEST_P(HaltedFrames, DoNotAdvanceTheGame) {
     const HaltCase& c = GetParam();
     Frames(40);  // the level picker is fully in
     const float y = Out().shapePosition.y;
+    const std::uint64_t steps = game->GetStepCount();
     c.halt(*this);
     Frames(3);
     EXPECT_EQ(Out().shapePosition.y, y) << "while halted";
     c.resume(*this);
     Frames(c.extraSkipped);
     EXPECT_EQ(Out().shapePosition.y, y) << "just after";
+    EXPECT_EQ(game->GetStepCount(), steps) << "a skipped frame is no step";
     Frames(1);
     EXPECT_LT(Out().shapePosition.y, y) << "then";
+    EXPECT_EQ(game->GetStepCount(), steps + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

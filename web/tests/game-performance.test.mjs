@@ -8,6 +8,8 @@ import { after, before, test } from "node:test";
 
 import {
   PHONE,
+  START_TIMEOUT,
+  frameTimeout,
   kb,
   median,
   openBrowser,
@@ -45,7 +47,7 @@ test("navigation to the first drawn game frame, fresh profile each time", async 
       const page = await browser.context.newPage();
       await page.goto(site.url);
       await page.waitForFunction(() => window.tessfallShell?.firstFrameAt !== null, null, {
-        timeout: 20000,
+        timeout: START_TIMEOUT,
       });
       times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
       assert.deepEqual(browser.errors(), []);
@@ -68,14 +70,15 @@ for (const cap of [1, 1.5, 2, 3]) {
       await page.waitForFunction(
         (blocks) => window.tessfall?.status().blocks >= blocks,
         STACKED_BLOCKS,
-        { timeout: 120000, polling: 200 }
+        { timeout: 5 * START_TIMEOUT, polling: 200 }
       );
       const size = await page.evaluate(() => [canvas.width, canvas.height]);
       const from = await page.evaluate(() => window.tessfallShell.frames);
       await page.waitForFunction(
         ([start, n]) => window.tessfallShell.frames >= start + n,
         [from, FRAMES],
-        { timeout: 120000, polling: 500 }
+        // Seldom, so the waiting weighs little on the frames measured.
+        { timeout: frameTimeout(FRAMES), polling: 500 }
       );
       const { intervals, work } = await page.evaluate(
         (n) => window.tessfallShell.recentFrames(n),

@@ -7,6 +7,8 @@ import { after, before, test } from "node:test";
 
 import {
   PHONE,
+  START_TIMEOUT,
+  frameTimeout,
   kb,
   median,
   openBrowser,
@@ -44,7 +46,7 @@ test("navigation to the first drawn frame, fresh profile each time", async () =>
       const page = await browser.context.newPage();
       await page.goto(`${site.url}sandbox.html`);
       await page.waitForFunction(() => window.tessfallShell?.firstFrameAt !== null, null, {
-        timeout: 20000,
+        timeout: START_TIMEOUT,
       });
       times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
       assert.deepEqual(browser.errors(), []);
@@ -71,10 +73,10 @@ for (const screen of SCREENS) {
     try {
       const page = await browser.context.newPage();
       await page.goto(`${site.url}sandbox.html?tiles=${TILES}`);
-      await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
+      await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: START_TIMEOUT });
       assert.ok(browser.logLines().includes(`sandbox: tile field of ${TILES}`));
       await waitForFrames(page, 60); // warm: uploads done, caches filled
-      await waitForFrames(page, FRAMES + 1, 120000);
+      await waitForFrames(page, FRAMES + 1);
       const { intervals, work } = await page.evaluate(
         (n) => window.tessfallShell.recentFrames(n),
         FRAMES
@@ -115,7 +117,7 @@ async function glCallsPerFrame(tiles, frames = 60) {
       }
     });
     await page.goto(`${site.url}sandbox.html?tiles=${tiles}`);
-    await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: START_TIMEOUT });
     await waitForFrames(page, 30);
     const snapshot = () =>
       page.evaluate(() => ({ frames: window.tessfallShell.frames, ...window.tessfallGlCalls }));

@@ -27,6 +27,11 @@ const MIME_TYPES = {
   ".txt": "text/plain; charset=utf-8",
 };
 
+// What every answer may load and run: only files of this site, and WebAssembly compiled from
+// them. The pages carry the same policy in a meta tag (web/index.html says what a page that
+// brings an ad network's adBreak must add).
+export const CONTENT_SECURITY_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
 // Scripts served as service workers.
 const SERVICE_WORKERS = new Set(["service-worker.js"]);
 
@@ -74,6 +79,7 @@ export async function startServer({ roots, port = 0 }) {
       "Content-Length": size,
       // A developer's server: always the files just built (and a worker checked at each visit).
       "Cache-Control": "no-cache",
+      "Content-Security-Policy": CONTENT_SECURITY_POLICY,
     };
     // A service worker must come as JavaScript; this header lets it control the whole site
     // whatever folder it is served from.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ads/AdMode.h"
+#include "logic/GameTiling.h"
 #include "tess/Tess.h"
 #include "view/ColorScheme.h"
 

@@ -38,6 +38,48 @@ class CloseButton final : public Component {
     std::function<void()> onRelease_;
 };
 
+// dp between the usable area's sides and the bars and card.
+constexpr float kMarginDp = 16.0f;
+
+// The advertiser's card between the two bars: the picture beside the text on a wide space,
+// over it on a tall one.
+struct PanelPlan {
+    ScreenRect panel;
+    ScreenRect hero;  // the picture
+    ScreenRect info;  // the icon, the texts and the action
+};
+
+PanelPlan PlanPanel(ScreenRect area, float barY, float s) {
+    const auto dp = [s](float v) { return v * s; };
+    const float areaLeft = area.x + dp(kMarginDp);
+    const float areaRight = Right(area) - dp(kMarginDp);
+    const float areaBottom = area.y + dp(60.0f);
+    const float areaTop = barY - dp(28.0f);
+    const float areaW = std::max(0.0f, areaRight - areaLeft);
+    const float areaH = std::max(0.0f, areaTop - areaBottom);
+    const bool wide = areaW > areaH * 1.2f;
+    const float panelW =
+        wide ? std::min(areaW, std::min(areaH, dp(340.0f)) * 2.1f) : std::min(areaW, dp(400.0f));
+    const float panelH = wide ? std::min(areaH, dp(340.0f)) : std::min(areaH, panelW * 1.4f);
+    PanelPlan plan;
+    plan.panel = {areaLeft + (areaW - panelW) * 0.5f, areaBottom + (areaH - panelH) * 0.5f, panelW,
+                  panelH};
+    const ScreenRect& panel = plan.panel;
+    const float pad = dp(12.0f);
+    if (wide) {
+        const float heroW = (panelW - 3.0f * pad) * 0.48f;
+        plan.hero = {panel.x + pad, panel.y + pad, heroW, panelH - 2.0f * pad};
+        plan.info = {Right(plan.hero) + pad, panel.y + pad, panelW - 3.0f * pad - heroW,
+                     panelH - 2.0f * pad};
+    } else {
+        const float heroH = (panelH - 2.0f * pad) * 0.52f;
+        plan.hero = {panel.x + pad, Top(panel) - pad - heroH, panelW - 2.0f * pad, heroH};
+        plan.info = {panel.x + pad, panel.y + pad, panelW - 2.0f * pad,
+                     panelH - 3.0f * pad - heroH};
+    }
+    return plan;
+}
+
 // Whole seconds left, as a countdown shows them: 0.2 s left reads 1.
 int SecondsLeft(float seconds) {
     return seconds > 0.0f ? static_cast<int>(std::ceil(seconds)) : 0;
@@ -146,19 +188,28 @@ void AdCard::Update(const ScreenMetrics& screen, const AdCardTimes& times) {
 void AdCard::Layout(const ScreenMetrics& screen) {
     laidOut_ = true;
     laidOutFor_ = screen;
-    const AdCreative& ad = *creative_;
-    const float s = PixelsPerDp(screen);
-    const auto dp = [s](float v) { return v * s; };
     const float screenW = static_cast<float>(screen.width);
     const float screenH = static_cast<float>(screen.height);
-    const ScreenRect area = UsableArea(screen);
-    const float margin = dp(16.0f);
-
     PlaceShape(backdrop_, MakeRoundedRectMesh(screenW, screenH, 0.0f), screenW * 0.5f,
                screenH * 0.5f, kBackdropZ);
 
-    // Top bar: badge and header on the left, the close button on the right.
+    const ScreenRect area = UsableArea(screen);
+    const float s = PixelsPerDp(screen);
+    const float barY = LayoutTopBar(area, s);
+    LayoutBottomBar(area, s);
+    const PanelPlan plan = PlanPanel(area, barY, s);
+    PlaceShape(panel_, MakeRoundedRectMesh(plan.panel.width, plan.panel.height, 16.0f * s),
+               plan.panel.x + plan.panel.width * 0.5f, plan.panel.y + plan.panel.height * 0.5f,
+               kPanelZ);
+    LayoutPicture(plan.hero, s);
+    LayoutInfo(plan.info, s);
+}
+
+float AdCard::LayoutTopBar(ScreenRect area, float s) {
+    const auto dp = [s](float v) { return v * s; };
+    const float margin = dp(kMarginDp);
     const float barY = Top(area) - dp(32.0f);
+    // The badge and the header on the left, the close button on the right.
     PlaceShape(badge_, MakeRoundedRectMesh(dp(30.0f), dp(20.0f), dp(4.0f)),
                area.x + margin + dp(15.0f), barY, kControlZ);
     PlaceLabel(badgeLabel_, "Ad", area.x + margin + dp(15.0f), barY, kTextZ, dp(14.0f));
@@ -173,48 +224,32 @@ void AdCard::Layout(const ScreenMetrics& screen) {
     PlaceShape(cross_, MakeCrossMesh(dp(13.0f), dp(2.5f)), 0.0f, 0.0f, kControlDetailZ - kControlZ);
     PlaceLabel(closeNumber_, closeNumber_.GetTextLabel()->Text(), 0.0f, 0.0f, kTextZ - kControlZ,
                dp(15.0f));
+    return barY;
+}
 
-    // Bottom: the countdown line over the progress bar.
+void AdCard::LayoutBottomBar(ScreenRect area, float s) {
+    const auto dp = [s](float v) { return v * s; };
+    const float margin = dp(kMarginDp);
+    // The countdown line over the progress bar.
     const float trackWidth = std::max(0.0f, area.width - 2.0f * margin);
     PlaceShape(track_, MakeRoundedRectMesh(trackWidth, dp(4.0f), 0.0f), area.x + area.width * 0.5f,
                area.y + dp(20.0f), kControlZ);
     PlaceShape(fill_, MakeBarMesh(dp(4.0f)), area.x + margin, area.y + dp(20.0f), kControlDetailZ);
     countdown_.SetLocalPosition({area.x + area.width * 0.5f, area.y + dp(40.0f), kTextZ});
+}
 
-    // The advertiser's card between them.
-    const float areaLeft = area.x + margin;
-    const float areaRight = Right(area) - margin;
-    const float areaBottom = area.y + dp(60.0f);
-    const float areaTop = barY - dp(28.0f);
-    const float areaW = std::max(0.0f, areaRight - areaLeft);
-    const float areaH = std::max(0.0f, areaTop - areaBottom);
-    const bool wide = areaW > areaH * 1.2f;
-    const float panelW =
-        wide ? std::min(areaW, std::min(areaH, dp(340.0f)) * 2.1f) : std::min(areaW, dp(400.0f));
-    const float panelH = wide ? std::min(areaH, dp(340.0f)) : std::min(areaH, panelW * 1.4f);
-    const ScreenRect panel{areaLeft + (areaW - panelW) * 0.5f, areaBottom + (areaH - panelH) * 0.5f,
-                           panelW, panelH};
-    PlaceShape(panel_, MakeRoundedRectMesh(panelW, panelH, dp(16.0f)), panel.x + panelW * 0.5f,
-               panel.y + panelH * 0.5f, kPanelZ);
-
-    const float pad = dp(12.0f);
-    ScreenRect hero;
-    ScreenRect info;
-    if (wide) {
-        const float heroW = (panelW - 3.0f * pad) * 0.48f;
-        hero = {panel.x + pad, panel.y + pad, heroW, panelH - 2.0f * pad};
-        info = {Right(hero) + pad, panel.y + pad, panelW - 3.0f * pad - heroW, panelH - 2.0f * pad};
-    } else {
-        const float heroH = (panelH - 2.0f * pad) * 0.52f;
-        hero = {panel.x + pad, Top(panel) - pad - heroH, panelW - 2.0f * pad, heroH};
-        info = {panel.x + pad, panel.y + pad, panelW - 2.0f * pad, panelH - 3.0f * pad - heroH};
-    }
-    hero_.GetRenderer()->GetMaterial().SetColor(ad.brand);
-    PlaceShape(hero_, MakeRoundedRectMesh(hero.width, hero.height, dp(10.0f)),
+void AdCard::LayoutPicture(ScreenRect hero, float s) {
+    hero_.GetRenderer()->GetMaterial().SetColor(creative_->brand);
+    PlaceShape(hero_, MakeRoundedRectMesh(hero.width, hero.height, 10.0f * s),
                hero.x + hero.width * 0.5f, hero.y + hero.height * 0.5f, kPictureZ);
     LayoutMotif(hero);
+}
 
-    // Icon with title and details beside it, the tagline under them, the action at the foot.
+void AdCard::LayoutInfo(ScreenRect info, float s) {
+    const AdCreative& ad = *creative_;
+    const auto dp = [s](float v) { return v * s; };
+    // The icon with the title and details beside it, the tagline under them, the action at the
+    // foot.
     const float inset = dp(6.0f);
     const float iconSize = std::min(dp(56.0f), info.height * 0.3f);
     const float iconX = info.x + inset + iconSize * 0.5f;

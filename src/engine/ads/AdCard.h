@@ -52,7 +52,17 @@ class AdCard {
   private:
     static constexpr int kMotifCount = 24;
 
+    // Places everything for this screen: the backdrop, the two bars and the advertiser's card.
     void Layout(const ScreenMetrics& screen);
+    // The badge, the header and the close button along the top of `area`; returns the bar's
+    // centre height. s: pixels per dp.
+    float LayoutTopBar(ScreenRect area, float s);
+    // The countdown line and the progress bar along the bottom of `area`.
+    void LayoutBottomBar(ScreenRect area, float s);
+    // The advertiser's picture filling `hero`, with its motif.
+    void LayoutPicture(ScreenRect hero, float s);
+    // The icon, title, details, tagline and action inside `info`.
+    void LayoutInfo(ScreenRect info, float s);
     void LayoutMotif(ScreenRect hero);
     void OnCloseReleased();
 

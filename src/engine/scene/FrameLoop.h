@@ -18,6 +18,9 @@ namespace tessfall::engine {
 // non-empty text labels) into a sorted DrawList; then the backend's RenderDevice draws it.
 // A modal root (SceneGraph::SetModalRoot) narrows the start, pointer and update phases to its
 // subtree; everything is still drawn.
+//
+// Frame thread only: the loop, its scene graph, its objects and components are made, run and
+// destroyed on the one thread that calls RunFrame.
 class FrameLoop final : public Engine {
   public:
     static constexpr float kMaxDeltaTime = 1.0f / 3.0f;

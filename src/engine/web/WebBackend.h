@@ -33,8 +33,11 @@ namespace tessfall::engine::web {
 // frame after sane). Input that arrives while frames are stopped is dropped, and whatever was held
 // when they stopped is released in the first frame after, so nothing done meanwhile is replayed. A
 // lost context is rebuilt on restore: the render device is made anew and uploads again; until then
-// the backend's render device draws nothing. A hidden or blurred page is an app the player has
-// left (IsInForeground false). Injected keys join the event queue as keys from the page do.
+// the backend's render device draws nothing. A context that stays lost for
+// kContextRestoreTimeoutSeconds while the page is visible, or that comes back but cannot be drawn
+// on, ends in the page's message (the game stops there). A hidden or blurred page is an app the
+// player has left (IsInForeground false). Injected keys join the event queue as keys from the page
+// do.
 //
 // Does not support: quitting (a page cannot close itself: the frame loop stops and the page
 // shows that the game has ended), more than one canvas, multi-button mice (other buttons are
@@ -92,6 +95,11 @@ class WebBackend final : public Backend {
     // without running its destructors).
     void Run(std::function<void()> frame) override;
 
+    // How long a lost context may stay away while the page is visible before the page says the
+    // game has stopped: a browser that can give it back does so within a second or two, and
+    // without a word the player would face a frozen picture.
+    static constexpr int kContextRestoreTimeoutSeconds = 8;
+
   private:
     // Frames stop while any of these holds.
     enum PauseReason : unsigned { kHidden = 1u, kContextLost = 2u };
@@ -136,8 +144,12 @@ class WebBackend final : public Backend {
     bool IsTakingInput() const { return pauseReasons_ == 0; }
     void Queue(const Event& event);
     void Tick();
+    // The wait for a lost context's return counts only while the page is visible.
+    void StartRestoreTimer();
+    void StopRestoreTimer();
 
     static void TickThunk(void* self);
+    static void OnRestoreTimeout(void* self);
     static EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void* self);
     static EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void* self);
@@ -168,6 +180,8 @@ class WebBackend final : public Backend {
     bool loopStarted_ = false;
     bool loopPaused_ = false;  // emscripten's loop is paused (by us)
     bool quitRequested_ = false;
+    long restoreTimer_ = 0;        // emscripten_set_timeout's id while it runs, else 0
+    bool contextGivenUp_ = false;  // the page says the game stopped; a late restore is ignored
 };
 
 }  // namespace tessfall::engine::web

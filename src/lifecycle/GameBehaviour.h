@@ -13,6 +13,10 @@ namespace tessfall {
 // preference store under "bestScore". The main manager reaches the game only through here.
 class GameBehaviour : public Component {
   public:
+    // The best score's key in the preference store (a "best..." key: of two values the store
+    // keeps the higher, PreferenceStore.h); the status record reads it too.
+    static constexpr const char* KeyBestScore = "bestScore";
+
     // The resurrection policy: how many continues a game grants.
     class IGameOverResurection {
       public:
@@ -66,8 +70,6 @@ class GameBehaviour : public Component {
     std::int32_t GetBest();
 
   private:
-    static constexpr const char* KeyBestScore = "bestScore";
-
     bool gameOver = false;
     bool paused = false;
     std::unique_ptr<IGameOverResurection> _gameOverResurection;

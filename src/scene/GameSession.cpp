@@ -1,9 +1,13 @@
-#include "scene/Shell.h"
+#include "scene/GameSession.h"
 
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
+#include "scene/StatusRecord.h"
+
+#include <utility>
 
 namespace tessfall::scene {
+namespace {
 
 Shell BuildShell(Engine& engine, const GameScene& game, ColorScheme::Scheme scheme) {
     Scene& scene = engine.GetScene();
@@ -36,6 +40,34 @@ GameApp BuildGameApp(Engine& engine, const GameSceneSettings& settings) {
     app.game = BuildGameScene(engine, settings);
     app.shell = BuildShell(engine, app.game, settings.scheme);
     return app;
+}
+
+}  // namespace
+
+GameSession::GameSession(engine::FrameLoop& loop, const Settings& settings)
+    : GameSession(loop, settings.scene, std::make_unique<engine::SimulatedAds>(loop, settings.ads),
+                  settings.pagePlacement, nullptr) {}
+
+GameSession::GameSession(engine::FrameLoop& loop, AdvertisingPackage& package,
+                         const GameSceneSettings& scene)
+    : GameSession(loop, scene, nullptr, nullptr, &package) {}
+
+GameSession::GameSession(engine::FrameLoop& loop, const GameSceneSettings& scene,
+                         std::unique_ptr<engine::SimulatedAds> simulated,
+                         engine::AdPlacementApi* page, AdvertisingPackage* given)
+    : loop_(loop),
+      scene_(scene),
+      simulatedAds_(std::move(simulated)),
+      pageAds_(page != nullptr ? std::make_unique<engine::AdBreakAds>(loop, *page, *simulatedAds_)
+                               : nullptr),
+      package_(pageAds_           ? pageAds_.get()
+               : given != nullptr ? given
+                                  : simulatedAds_.get()),
+      connection_(AdManager::SetUp(loop, *package_)),
+      app_(BuildGameApp(loop, scene_)) {}
+
+std::string GameSession::Status() const {
+    return StatusRecord(loop_, scene_.tess, Game(), Manager());
 }
 
 }  // namespace tessfall::scene

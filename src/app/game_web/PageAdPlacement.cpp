@@ -1,6 +1,6 @@
 // The page's adBreak/adConfig (see PageAdPlacement.h). Depends on emscripten (EM_JS and the
 // exported callback below) and the page's window.adBreak, window.adConfig.
-#include "engine/web/PageAdPlacement.h"
+#include "app/game_web/PageAdPlacement.h"
 
 #include <emscripten/emscripten.h>
 
@@ -169,7 +169,7 @@ void ShowOffer(int id) {
 
 }  // namespace
 
-namespace tessfall::engine::web {
+namespace tessfall::game {
 
 bool PageAdPlacement::IsOffered() {
     return tessfall_page_offers_ad_break() != 0;
@@ -189,4 +189,4 @@ void PageAdPlacement::AdBreak(Break placement) {
     tessfall_page_ad_break(id, type.c_str(), name.c_str(), reward ? 1 : 0);
 }
 
-}  // namespace tessfall::engine::web
+}  // namespace tessfall::game

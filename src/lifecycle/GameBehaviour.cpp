@@ -1,4 +1,4 @@
-#include "shell/lifecycle/GameBehaviour.h"
+#include "lifecycle/GameBehaviour.h"
 
 #include "platform/Engine.h"
 

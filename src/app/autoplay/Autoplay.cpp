@@ -1,8 +1,9 @@
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 
 #include "engine/scene/Backend.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace tessfall::game {
 
@@ -29,22 +30,18 @@ void Autoplay::AfterFrame(const FallGameBehaviour& game, engine::Backend& backen
         Tap(backend, Key::Space);
         return;
     }
-    if (logic != logic_) {
-        // A new game: the well is that of every game of the tessellation, the plan is stale.
-        logic_ = logic;
-        plan_.clear();
-        next_ = 0;
-        plannedShape_.reset();
-        if (!bot_) {
-            bot_ = std::make_unique<bots::GreedyBot>(*logic, draws_);
-        }
+    if (!bot_) {
+        // The well is that of every game of the tessellation: one bot serves every game.
+        bot_ = std::make_unique<bots::GreedyBot>(*logic, draws_);
     }
     const FallGameBehaviour::StepOutput* output = game.GetLastOutput();
     if (output == nullptr || output->gameOver) {
         return;
     }
-    if (output->newShapeCreated && output->newShape && output->newShape != plannedShape_) {
-        plannedShape_ = output->newShape;
+    // A new game's first step brings its first shape in, which makes a new plan.
+    const std::uint64_t step = game.GetStepCount();
+    if (output->newShapeCreated && output->newShape && step != plannedStep_) {
+        plannedStep_ = step;
         plan_ = bot_->PlanIntents(*logic, *output);
         targetX_ = bot_->PlannedLanding().x;
         next_ = 0;

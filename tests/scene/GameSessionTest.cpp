@@ -1,14 +1,15 @@
-// The whole app on the headless engine: the game scene with its menus and main manager, the
-// scripted advertising package behind it. What the player sees and presses: the first game at
-// once, the pause menu, the continue offer and its countdown, the game-over menu with the
-// score and the best score, every button of every menu; and the status record.
+// The whole app on the headless engine, as its game session wires it: the game scene with its
+// menus and main manager, the scripted advertising package behind it. What the player sees and
+// presses: the first game at once, the pause menu, the continue offer and its countdown, the
+// game-over menu with the score and the best score, every button of every menu; the status
+// record; and the session's own wiring: the package it makes (with a page's placements over
+// it), connected before the app is built, and the connection ended with the session.
 
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
 #include "platform/SceneObject.h"
+#include "scene/GameSession.h"
 #include "scene/Menus.h"
-#include "scene/Shell.h"
-#include "scene/StatusRecord.h"
 #include "shell/AdManager.h"
 #include "support/EngineFixture.h"
 
@@ -32,18 +33,16 @@ class AppFixture : public testsupport::EngineFixture {
                ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT,
                const ScreenMetrics& screen = Screen(1170, 2532, 141, 102)) {
         backend.SetScreenMetrics(screen);
-        connection.emplace(AdManager::SetUp(loop, ads));
         scene::GameSceneSettings settings;
         settings.tess = tess;
         settings.scheme = scheme;
         settings.newGameRandomSource = [this] { return draws.Source(); };
-        app = scene::BuildGameApp(loop, settings);
+        session.emplace(loop, ads, settings);
     }
-    void TearDown() override { connection.reset(); }
 
-    MainManager& Manager() { return *app->shell.manager; }
-    const scene::Menus& Menus() const { return app->shell.menus; }
-    FallGameBehaviour& Game() { return *app->game.game; }
+    MainManager& Manager() { return session->Manager(); }
+    const scene::Menus& Menus() const { return session->App().shell.menus; }
+    FallGameBehaviour& Game() { return session->Game(); }
 
     void Click(const scene::MenuButton& b) {
         backend.PressPointer(ScreenOf(b.button->GetSceneObject().WorldPosition()));
@@ -66,15 +65,11 @@ class AppFixture : public testsupport::EngineFixture {
         return static_cast<int>(
             std::count_if(blocks.begin(), blocks.end(), [](std::int32_t c) { return c >= 0; }));
     }
-    nlohmann::json Status() {
-        return nlohmann::json::parse(
-            scene::StatusRecord(loop, Tess::TessTypes::Tri1, Game(), Manager()));
-    }
+    nlohmann::json Status() { return nlohmann::json::parse(session->Status()); }
 
     bots::ShapeDraws draws{5, {}};
     engine::ScriptedAds ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> app;
+    std::optional<scene::GameSession> session;
 };
 
 // The digits a number display shows, left to right.
@@ -233,6 +228,87 @@ TEST_F(AppFixture, TheStatusRecordTellsTheRunningGame) {
     EXPECT_FLOAT_EQ(status["shape"]["y"].get<float>(), Game().GetLastOutput()->shapePosition.y);
     EXPECT_FLOAT_EQ(status["shape"]["rotation"].get<float>(), Game().GetShapeRotation());
     EXPECT_EQ(status["blocks"], 0);
+}
+
+TEST_F(AppFixture, TheStatusRecordNamesTheSessionsTiling) {
+    Build(Tess::TessTypes::Hexa2);
+    Frames(1);
+    EXPECT_EQ(Status()["tess"], "Hexa2");
+}
+
+std::vector<std::string> RootNames(const Scene& scene, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count && i < scene.RootCount(); ++i) {
+        names.push_back(scene.GetRoot(i).GetName());
+    }
+    return names;
+}
+
+// The session's own package: the simulated one, made before the app (its objects come first
+// in the scene) and connected before the main manager, which prepares its advertisements on it.
+TEST_F(AppFixture, ASessionMakesTheSimulatedPackageAndConnectsItBeforeTheApp) {
+    scene::GameSession::Settings settings;
+    settings.scene.newGameRandomSource = [this] { return draws.Source(); };
+    session.emplace(loop, settings);
+    ASSERT_NE(session->Simulated(), nullptr);
+    EXPECT_EQ(&session->Ads(), session->Simulated());
+    EXPECT_EQ(RootNames(scene(), 2), (std::vector<std::string>{"advertising", "Layout"}));
+    // The rewarded advertisement the manager asked for at its creation loads (0.5–1.5 s).
+    for (int i = 0; i < 600 && !AdManager::IsRewardedReady(); ++i) {
+        Frames(1);
+    }
+    EXPECT_TRUE(AdManager::IsRewardedReady());
+}
+
+// A page that places its own advertisements: it records the breaks it is asked for and answers
+// none.
+class RecordingPage final : public engine::AdPlacementApi {
+  public:
+    void AdConfig() override { ++configs; }
+    void AdBreak(Break placement) override {
+        breaks.push_back(placement.type + " " + placement.name);
+    }
+
+    int configs = 0;
+    std::vector<std::string> breaks;
+};
+
+// With the page's placements the manager's full-screen advertisements go to the page (the
+// rewarded one is asked for at once), over the simulated package, which keeps the banner.
+TEST_F(AppFixture, APagesPlacementsTakeTheFullScreenAdvertisements) {
+    RecordingPage page;
+    scene::GameSession::Settings settings;
+    settings.pagePlacement = &page;
+    session.emplace(loop, settings);
+    ASSERT_NE(session->Simulated(), nullptr);
+    EXPECT_NE(&session->Ads(), session->Simulated());
+    EXPECT_EQ(RootNames(scene(), 3),
+              (std::vector<std::string>{"advertising", "page advertising", "Layout"}));
+    Frames(2);
+    EXPECT_EQ(page.configs, 1);
+    EXPECT_EQ(page.breaks,
+              std::vector<std::string>{std::string("reward ") + AdManager::rewardedUnitId});
+    session->Manager().PushMenu(Menus().over);  // a menu over the banner
+    for (int i = 0; i < 600 && !session->Simulated()->IsBannerShowing(); ++i) {
+        Frames(1);
+    }
+    EXPECT_TRUE(session->Simulated()->IsBannerShowing());
+    EXPECT_EQ(page.breaks.size(), 1u);
+}
+
+// The session's end ends the advertising manager's connection: a loaded advertisement counts no
+// more, and what the package raises later reaches no one.
+TEST_F(AppFixture, EndingTheSessionEndsTheAdvertisingManagersConnection) {
+    Build();
+    Frames(1);
+    ads.RewardedAds().at(0)->FinishLoad();
+    ASSERT_TRUE(AdManager::IsRewardedReady());
+    session.reset();
+    EXPECT_FALSE(AdManager::IsRewardedReady());
+    const std::size_t lines = backend.Log().Lines().size();
+    ads.RewardedAds().at(0)->EarnReward();
+    ads.RewardedAds().at(0)->Close();
+    EXPECT_EQ(backend.Log().Lines().size(), lines);
 }
 
 }  // namespace

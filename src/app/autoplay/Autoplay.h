@@ -5,6 +5,7 @@
 #include "platform/Input.h"
 #include "view/FallGameBehaviour.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,9 +52,9 @@ class Autoplay {
     bots::ShapeDraws& draws_;
     Player player_;
     std::unique_ptr<bots::GreedyBot> bot_;
-    const FallGameLogic* logic_ = nullptr;  // the game the plan is for
-    // The new shape the plan is for; held, so that a later shape cannot reuse its address.
-    std::shared_ptr<const Tess::IntCoordGroup> plannedShape_;
+    // The step whose new shape the plan is for: frames the driver skips keep that step's
+    // output, and the shape is planned once.
+    std::uint64_t plannedStep_ = 0;
     std::vector<bots::Intent> plan_;
     std::size_t next_ = 0;   // the next of the plan's turns
     float targetX_ = 0.0f;   // where the plan would land the shape, logic units

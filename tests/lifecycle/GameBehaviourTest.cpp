@@ -1,5 +1,5 @@
+#include "lifecycle/GameBehaviour.h"
 #include "platform/SceneObject.h"
-#include "shell/lifecycle/GameBehaviour.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
