@@ -2,12 +2,13 @@
 // touches the page, one from that touch on; effects start as Web Audio buffers while the sound
 // is on and never while muted; ?mute=1 mutes the visit (status().muted); a row clear vibrates
 // the phone, except while muted. The page's AudioContext and navigator.vibrate are watched by
-// an init script; tests read only them, window.tessfall.status() and the console.
+// an init script; tests read only them, window.tessfall.status() and the console. Every wait
+// is for a state; its timeout only guards against a hung page.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { requireBuild, startSite } from "./harness.mjs";
-import { openGame, status, waitForGameFrames, waitForStatus } from "./game-page.mjs";
+import { START_TIMEOUT, requireBuild, startSite } from "./harness.mjs";
+import { openGame, status, tap, waitForGameFrames, waitForStatus } from "./game-page.mjs";
 
 let site;
 before(async () => {
@@ -61,19 +62,27 @@ async function openSoundGame(t, query) {
   return opened;
 }
 
-// The first touch makes the context, and from it on a turn sounds.
-async function touchAndTurn(page) {
-  const start = await status(page);
+// The player's first touch, the browser's own (a script's touch events do not let a page
+// start sound): it makes the context, which runs from then on. Whether the game took it for a
+// tap or a press depends on the frames' length, so nothing is asked of the shape here.
+async function firstTouch(page) {
   await page.touchscreen.tap(...LEFT);
-  await waitForStatus(page, (s, r) => s.shape !== null && s.shape.rotation !== r, start.shape.rotation);
-  await page.waitForFunction(() => window.__sound.context?.state === "running", null, { timeout: 20000 });
+  await page.waitForFunction(() => window.__sound.context?.state === "running", null, { timeout: START_TIMEOUT });
+}
+
+// A tap that turns the falling shape, held for no frame whatever the frames' length; resolves
+// once a shape has turned.
+async function turn(page) {
+  const { shape } = await waitForStatus(page, (s) => s.shape !== null);
+  await tap(page, ...LEFT);
+  await waitForStatus(page, (s, r) => s.shape !== null && s.shape.rotation !== r, shape.rotation);
 }
 
 // Waits until some landing has taken whole rows away (the well holds fewer blocks than before).
 async function waitForARowClear(page) {
   let blocks = (await status(page)).blocks;
   for (;;) {
-    const now = await waitForStatus(page, (s, b) => s.blocks !== b || s.menu !== null, blocks, 60000);
+    const now = await waitForStatus(page, (s, b) => s.blocks !== b || s.menu !== null, blocks);
     assert.equal(now.menu, null, "the game ended before a row cleared");
     if (now.blocks < blocks) return now;
     blocks = now.blocks;
@@ -89,10 +98,10 @@ describe("the game's sound", () => {
     let now = await sound(page);
     assert.equal(now.contexts, 0, "a context before any touch");
 
-    await touchAndTurn(page);
+    await firstTouch(page);
     const sources = (await sound(page)).sources;
-    await page.touchscreen.tap(...LEFT);
-    await page.waitForFunction((n) => window.__sound.sources > n, sources, { timeout: 20000 });
+    await turn(page);
+    await page.waitForFunction((n) => window.__sound.sources > n, sources, { timeout: START_TIMEOUT });
     now = await sound(page);
     assert.equal(now.contexts, 1, "one context for the page's life");
     assert.equal(now.state, "running");
@@ -101,7 +110,8 @@ describe("the game's sound", () => {
   test("?mute=1 mutes the visit: status says so and nothing sounds or vibrates", async (t) => {
     const { page } = await openSoundGame(t, "?seed=1&ads=none&autoplay=1&mute=1");
     assert.equal((await status(page)).muted, true);
-    await touchAndTurn(page);
+    await firstTouch(page);
+    await turn(page);
     await waitForARowClear(page);
     await waitForGameFrames(page, 5);
     const now = await sound(page);
@@ -111,8 +121,10 @@ describe("the game's sound", () => {
 
   test("a row clear sounds and vibrates the phone briefly", async (t) => {
     const { page } = await openSoundGame(t, "?seed=1&ads=none&autoplay=1");
-    await touchAndTurn(page);
-    await page.waitForFunction(() => window.__sound.vibrations.length > 0, null, { timeout: 60000 });
+    await firstTouch(page);
+    // The autoplay's landings, one by one, until one clears a row; its vibration comes with it.
+    await waitForARowClear(page);
+    await page.waitForFunction(() => window.__sound.vibrations.length > 0, null, { timeout: START_TIMEOUT });
     const now = await sound(page);
     assert.ok(now.sources > 1, `${now.sources} sounds`);
     for (const pattern of now.vibrations) {
