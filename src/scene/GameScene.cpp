@@ -42,6 +42,9 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
     g.game->levelPickerBehaviour = g.hud.levelPicker;
     g.game->queueBehaviour = g.hud.queueBehaviour;
     g.game->newGameRandomSource = settings.newGameRandomSource;
+    g.sound = &g.playField.driver->AddComponent<GameSoundBehaviour>();
+    g.sound->game = g.game;
+    g.sound->mutedForRun = settings.muted;
     g.hud.levelPicker->background = g.templates.pickerRow;
     g.hud.levelPicker->levelNo = g.templates.pickerNumber;
 

@@ -7,8 +7,10 @@
 #include "scene/Templates.h"
 #include "tess/Tess.h"
 #include "view/ColorScheme.h"
+#include "view/GameSoundBehaviour.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tessfall {
@@ -23,6 +25,9 @@ struct GameSceneSettings {
     ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT;
     // Each new game's shape draws; by default a generator seeded by the clock.
     std::function<RandomSource()> newGameRandomSource;
+    // Sound muted or not for this run (--mute, ?mute=1), over the stored choice; none: as
+    // stored.
+    std::optional<bool> muted;
 };
 
 // The game scene, everything the program and the shell need from it. It starts no game by
@@ -39,6 +44,7 @@ struct GameSceneSettings {
 struct GameScene {
     std::vector<SceneObject*> roots;
     FallGameBehaviour* game = nullptr;
+    GameSoundBehaviour* sound = nullptr;  // on the game's object, after the game
     TilePrefabFactory* factory = nullptr;
     LayoutBehaviour* layout = nullptr;
     SceneObject* menuAnchor = nullptr;

@@ -80,6 +80,8 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
                             : std::count_if(logic->fallenBlocks.begin(), logic->fallenBlocks.end(),
                                             [](std::int32_t code) { return code >= 0; });
     out += std::to_string(blocks);
+    AppendField(out, "muted");
+    out += engine.GetAudio().IsMuted() ? "true" : "false";
     out += '}';
     return out;
 }

@@ -163,6 +163,7 @@ void AdManager::HandleRewardedUserEarnedReward(const Reward& reward) {
     engine->GetLog().Write(line);
     if (rewardListener != nullptr) {
         Log("HandleRewardedUserEarnedReward: handle true");
+        engine->GetAudio().Play(SoundEffect::Reward);
         // Cleared before the call: the listener may start the next rewarded advertisement.
         RewardResultListener* listener = rewardListener;
         rewardListener = nullptr;

@@ -13,12 +13,12 @@ class Engine;
 // The game's advertising: one interstitial and one rewarded advertisement kept loaded in
 // advance, the interstitial shown at a new game and at game over when the pause between
 // full-screen advertisements allows, the rewarded one shown for a continue with its outcome
-// told to a listener, and a banner under the menus that ask for it. Every debug-log line is
-// the system's own text, written to the engine's log.
+// told to a listener (an earned reward also sounds), and a banner under the menus that ask for
+// it. Every debug-log line is the system's own text, written to the engine's log.
 //
 // All state is process-wide and every operation static; it is never instantiated. It needs the
-// engine (frame time, screen, log) and the package: SetUp connects them and starts from the
-// initial state; until then, and after the connection ends, every operation does nothing and
+// engine (frame time, screen, log, sound) and the package: SetUp connects them and starts from
+// the initial state; until then, and after the connection ends, every operation does nothing and
 // IsRewardedReady is false. Called on the engine's frame thread only; the package's events
 // arrive there too.
 class AdManager {

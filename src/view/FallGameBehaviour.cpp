@@ -130,6 +130,7 @@ void FallGameBehaviour::Init() {
 
 void FallGameBehaviour::NewGame() {
     GameBehaviour::NewGame();
+    ++gameCount;
     logic = newGameRandomSource ? std::make_unique<FallGameLogic>(type, newGameRandomSource())
                                 : std::make_unique<FallGameLogic>(type);
     shapeTargetRotation = 0.0f;

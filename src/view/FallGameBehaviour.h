@@ -95,6 +95,8 @@ class FallGameBehaviour : public GameBehaviour {
     std::uint64_t GetStepCount() const { return stepCount; }
     // Radians the falling shape has turned since it came in, as it is shown.
     float GetShapeRotation() const { return shapeTargetRotation; }
+    // Games started since Init, the first one included.
+    std::uint64_t GetGameCount() const { return gameCount; }
 
   private:
     // What the pointer did in this frame, read once; both conversions are reused.
@@ -166,6 +168,7 @@ class FallGameBehaviour : public GameBehaviour {
     StepOutput output;
     bool hasOutput = false;
     std::uint64_t stepCount = 0;
+    std::uint64_t gameCount = 0;
 
     // The input's own state; see GetStepInput.
     Vec3 oldTrMousePos;          // pointer of the previous frame, local (logic) coordinates

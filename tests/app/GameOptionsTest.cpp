@@ -27,7 +27,7 @@ TEST(CommandLine, SetsEveryOptionItNames) {
         Parse({"--tess",     "Hexa2",       "--scheme", "dark",      "--seed",       "42",
                "--size",     "1280x720",    "--frames", "3000",      "--screenshot", "shot.png",
                "--autoplay", "--log",       "--ads",    "fail-show", "--prefs",      "best.txt",
-               "--status",   "status.json", "--bot",    "drop"});
+               "--status",   "status.json", "--bot",    "drop",      "--mute"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     const GameOptions& o = *parsed.options;
     EXPECT_EQ(o.tess, Tess::TessTypes::Hexa2);
@@ -43,6 +43,7 @@ TEST(CommandLine, SetsEveryOptionItNames) {
     EXPECT_EQ(o.prefs, "best.txt");
     EXPECT_EQ(o.status, "status.json");
     EXPECT_TRUE(o.dropBot);
+    EXPECT_TRUE(o.mute);
 }
 
 TEST(CommandLine, DefaultsToALightTriangleGameInAPhoneSizedWindowSeededByTheClock) {
@@ -60,6 +61,7 @@ TEST(CommandLine, DefaultsToALightTriangleGameInAPhoneSizedWindowSeededByTheCloc
     EXPECT_TRUE(parsed.options->prefs.empty());
     EXPECT_TRUE(parsed.options->status.empty());
     EXPECT_FALSE(parsed.options->dropBot);
+    EXPECT_FALSE(parsed.options->mute);
 }
 
 TEST(CommandLine, HelpIsPrintedAndEndsTheProgramWell) {

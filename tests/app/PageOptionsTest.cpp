@@ -9,8 +9,8 @@ namespace tessfall::game {
 namespace {
 
 TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
-    const ParsedPageOptions parsed =
-        ParsePageOptions("?tess=Hexa2&scheme=dark&ads=none&seed=42&autoplay=1&dpr=1.5&log=1");
+    const ParsedPageOptions parsed = ParsePageOptions(
+        "?tess=Hexa2&scheme=dark&ads=none&seed=42&autoplay=1&dpr=1.5&log=1&mute=1");
     EXPECT_TRUE(parsed.ignored.empty());
     const PageOptions& o = parsed.options;
     EXPECT_EQ(o.tess, Tess::TessTypes::Hexa2);
@@ -20,6 +20,8 @@ TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
     EXPECT_EQ(o.autoplay, PageOptions::Autoplay::Greedy);
     EXPECT_DOUBLE_EQ(o.maxPixelRatio, 1.5);
     EXPECT_TRUE(o.log);
+    EXPECT_EQ(o.muted, true);
+    EXPECT_EQ(ParsePageOptions("?mute=0").options.muted, false);
 
     // No query: Tri1, the page's colour preference, simulated ads, a clock seed, a cap of 2.
     const ParsedPageOptions none = ParsePageOptions("");
@@ -31,6 +33,7 @@ TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
     EXPECT_EQ(none.options.autoplay, PageOptions::Autoplay::Off);
     EXPECT_DOUBLE_EQ(none.options.maxPixelRatio, 2.0);
     EXPECT_FALSE(none.options.log);
+    EXPECT_FALSE(none.options.muted.has_value()) << "the stored choice holds";
 }
 
 TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
@@ -54,6 +57,7 @@ TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
         {"autoplay=yes", "page: ignoring ?autoplay=\"yes\" (expected 1, drop or 0)"},
         {"autoplay", "page: ignoring ?autoplay=\"\" (expected 1, drop or 0)"},
         {"log=2", "page: ignoring ?log=\"2\" (expected 1 or 0)"},
+        {"mute=yes", "page: ignoring ?mute=\"yes\" (expected 1 or 0)"},
         {"dpr=0.5", "page: ignoring ?dpr=\"0.5\" (expected a pixel ratio from 1 to 4)"},
         {"dpr=1e0", "page: ignoring ?dpr=\"1e0\" (expected a pixel ratio from 1 to 4)"},
         {"dpr=Infinity", "page: ignoring ?dpr=\"Infinity\" (expected a pixel ratio from 1 to 4)"},

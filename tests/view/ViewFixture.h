@@ -31,6 +31,7 @@ class SwitchableBackend final : public engine::Backend {
     PreferenceStore& GetPreferences() override { return inner.GetPreferences(); }
     DebugLog& GetLog() override { return inner.GetLog(); }
     engine::RenderDevice& GetRenderDevice() override { return inner.GetRenderDevice(); }
+    Audio& GetAudio() override { return inner.GetAudio(); }
     bool IsInForeground() const override { return inForeground; }
     void InjectKey(Key key, bool down) override { inner.InjectKey(key, down); }
     void RequestQuit() override { inner.RequestQuit(); }

@@ -54,13 +54,17 @@ engine::DesktopAppOptions AppOptions(const game::GameOptions& options, DebugLog&
 }
 
 // The game session of the command line: its tiling and colours, the shapes from `draws`, the
-// simulated advertising package in its mode.
+// sound muted for the run with --mute (otherwise as stored), the simulated advertising package
+// in its mode.
 scene::GameSession::Settings SessionSettings(const game::GameOptions& options, std::uint32_t seed,
                                              bots::ShapeDraws& draws) {
     scene::GameSession::Settings settings;
     settings.scene.tess = options.tess;
     settings.scene.scheme = options.scheme;
     settings.scene.newGameRandomSource = [&draws] { return draws.Source(); };
+    if (options.mute) {
+        settings.scene.muted = true;
+    }
     settings.ads.mode = options.ads;
     settings.ads.seed = seed;
     return settings;

@@ -75,6 +75,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--autoplay", options.autoplay,
                  "let the greedy bot play, pressing the keys as a player would");
     app.add_flag("--log", options.log, "show the game's developer traces on standard error");
+    app.add_flag("--mute", options.mute,
+                 "no sound for this run, whatever the game remembers (SOUND ON / OFF in the pause "
+                 "menu is remembered)");
     std::string bot = "greedy";
     app.add_option("--bot", bot,
                    "the autoplay's player: greedy plays well, drop lets every shape fall where "

@@ -23,6 +23,7 @@ struct GameOptions {
     bool autoplay = false;    // a bot plays, through the keys
     bool dropBot = false;     // the autoplay drops every shape at once instead of playing well
     bool log = false;         // the scene's developer traces on standard error
+    bool mute = false;        // no sound for this run, over the stored choice
     engine::AdMode ads = engine::AdMode::Sim;  // how the simulated advertisements behave
     std::string prefs;   // the preference file; empty: the platform's own place
     std::string status;  // where the status record (scene/StatusRecord.h) goes on exit

@@ -3,7 +3,8 @@
 // index.html with tessfall.js + .wasm. Page options (PageOptions.h): ?tess=Tri1|Hexa2,
 // ?scheme=light|dark (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N,
 // ?autoplay=1|drop, ?dpr=R (the drawing buffer's highest pixel ratio, 2 by default), ?log=1
-// (the scene's traces on the console). A bad value is ignored with one console line.
+// (the scene's traces on the console), ?mute=1|0 (sound off or on for this visit). A bad value
+// is ignored with one console line.
 //
 // Advertising: a page that defines window.adBreak shows the interstitial and the rewarded
 // advertisement itself (AdBreakAds through PageAdPlacement); otherwise, and for the banner, the
@@ -92,14 +93,15 @@ std::string ReadQuery() {
     return query;
 }
 
-// The session on this page: the simulated advertising package in the ?ads mode, under the
-// page's own placements when it offers them.
+// The session on this page: the sound as ?mute says (otherwise as stored), the simulated
+// advertising package in the ?ads mode, under the page's own placements when it offers them.
 void StartSession(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
     scene::GameSession::Settings settings;
     settings.scene.tess = g.options.tess;
     settings.scene.scheme = g.options.scheme.value_or(
         tessfall_page_prefers_dark() != 0 ? ColorScheme::Scheme::DARK : ColorScheme::Scheme::LIGHT);
     settings.scene.newGameRandomSource = [&g] { return g.draws->Source(); };
+    settings.scene.muted = g.options.muted;
     settings.ads.mode = g.options.ads;
     settings.ads.seed = seed;
     if (game::PageAdPlacement::IsOffered()) {

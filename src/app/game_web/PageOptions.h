@@ -29,6 +29,9 @@ struct PageOptions {
     // ?dpr=R, 1..4: the drawing buffer's highest pixel ratio (WebBackend::Options).
     double maxPixelRatio = kDefaultMaxPixelRatio;
     bool log = false;  // ?log=1: the scene's developer traces on the console
+    // ?mute=1 (no sound) or ?mute=0 (sound) for this visit, over the stored choice; none: as
+    // stored.
+    std::optional<bool> muted;
 
     // A 3× phone drawn at 2× fills 4/9 of the pixels and still looks sharp; measured in the
     // browser tests' frame-time figures at 1, 1.5, 2 and 3.
