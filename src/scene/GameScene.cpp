@@ -3,14 +3,15 @@
 #include "logic/FallGameLogic.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
+#include "scene/Layout.h"
 #include "scene/Look.h"
 #include "scene/WellFrame.h"
 
 namespace tessfall::scene {
 
-float QueueScaleFor(Tess::TessTypes tess) {
-    // Hexa2's shapes run wider for their tile count than Tri1's.
-    return tess == Tess::TessTypes::Hexa2 ? 0.45f : 0.5f;
+float QueueScaleFor(Tess::TessTypes /*tess*/) {
+    // The layout makes room for the widest shape of either tiling at this size.
+    return hud::kQueueScale;
 }
 
 GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
