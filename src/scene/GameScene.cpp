@@ -42,6 +42,7 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
     g.game->levelBehaviour = g.hud.levelBehaviour;
     g.game->levelPickerBehaviour = g.hud.levelPicker;
     g.game->queueBehaviour = g.hud.queueBehaviour;
+    g.game->pauseButton = g.hud.pause;
     g.game->newGameRandomSource = settings.newGameRandomSource;
     g.hud.levelPicker->background = g.templates.pickerRow;
     g.hud.levelPicker->levelNo = g.templates.pickerNumber;

@@ -21,6 +21,7 @@ Shell BuildShell(Engine& engine, const GameScene& game, ColorScheme::Scheme sche
     m.menuGameOver = s.menus.over;
     m.continueMenu = s.menus.offer;
     m.pauseMenu = s.menus.pause;
+    m.pauseButton = game.hud.pause;
 
     MainManager* manager = &m;
     s.menus.pause->onResume.Bind([manager] { manager->PauseResume(); });
@@ -28,6 +29,7 @@ Shell BuildShell(Engine& engine, const GameScene& game, ColorScheme::Scheme sche
     s.menus.pause->onExit.Bind([manager] { manager->PauseExit(); });
     s.menus.offer->onCancel.Bind([manager] { manager->ContinueEndGame(); });
     s.menus.offer->onWatchAd.Bind([manager] { manager->ContinueWatchAd(); });
+    game.hud.pauseButton->onClick.Bind([manager] { manager->PauseGame(); });
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "view/FallGameBehaviour.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessfall::scene {
 namespace {
@@ -33,6 +34,28 @@ void AppendField(std::string& out, const char* name) {
     out += '"';
     out += name;
     out += "\": ";
+}
+
+// The pause button's touch area in whole pixels from the screen's top-left corner, or null while
+// it is hidden.
+void AppendPauseButton(std::string& out, const Engine& engine, const SceneObject* button) {
+    const BoxCollider* collider = button != nullptr ? button->GetCollider() : nullptr;
+    if (collider == nullptr || !button->IsActiveInHierarchy()) {
+        out += "null";
+        return;
+    }
+    const Camera& camera = engine.GetMainCamera();
+    const Vec2 half = collider->Size() * 0.5f;
+    const Vec3 low =
+        camera.WorldToScreen(button->LocalToWorld(Vec3(collider->Center() - half, 0.0f)));
+    const Vec3 high =
+        camera.WorldToScreen(button->LocalToWorld(Vec3(collider->Center() + half, 0.0f)));
+    const float height = static_cast<float>(engine.GetScreen().height);
+    const auto whole = [](float v) { return std::to_string(std::lround(v)); };
+    out += "{\"x\": " + whole(std::min(low.x, high.x)) +
+           ", \"y\": " + whole(height - std::max(low.y, high.y)) +
+           ", \"width\": " + whole(std::fabs(high.x - low.x)) +
+           ", \"height\": " + whole(std::fabs(high.y - low.y)) + "}";
 }
 
 }  // namespace
@@ -77,6 +100,8 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
                             : std::count_if(logic->fallenBlocks.begin(), logic->fallenBlocks.end(),
                                             [](std::int32_t code) { return code >= 0; });
     out += std::to_string(blocks);
+    AppendField(out, "pauseButton");
+    AppendPauseButton(out, engine, manager.pauseButton);
     out += '}';
     return out;
 }
