@@ -138,6 +138,10 @@ TEST_P(Layout, KeepsEveryWidgetInsideTheSafeAreaAndApart) {
     EXPECT_EQ(loop.GetMainCamera().Position().x, 0.0f);
     const Box well = game.layout->Current().well;
     EXPECT_NEAR(well.Center().x, 0.0f, 1e-4f);
+
+    // The water mark's line lies where the layout says.
+    const Box waterMark = DrawnBounds(*FindObject(loop.GetScene(), "WaterMark"));
+    EXPECT_NEAR(waterMark.Center().y, game.layout->Current().waterMarkY, 1e-3f);
 }
 
 // The pause button: in the top-right corner of the safe area (less the margin every widget
