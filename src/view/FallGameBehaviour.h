@@ -35,7 +35,7 @@ class SceneObject;
 // A frame does not advance the game while there is no game, while paused or the app is not in
 // the foreground, in the first frame after either ends, or while the level picker holds the
 // pointer. A press that begins on the pause button is the button's: the gestures ignore it,
-// its release included.
+// its release included. At a game's end the level picker slides out.
 //
 // Frame thread only, as every scene component; its rules object is its own, on the same thread.
 class FallGameBehaviour : public GameBehaviour {

@@ -197,6 +197,26 @@ TEST_F(AppFixture, ThePauseButtonPausesWithoutTurningTheShapeAndHidesUnderMenus)
     EXPECT_TRUE(button.IsActiveSelf());
 }
 
+// The level picker, shown at a game's start, slides out as the game ends rather than staying
+// under the game-over menu for the rest of its time.
+TEST_F(AppFixture, TheLevelPickerLeavesWithTheGameOverMenu) {
+    Build();
+    Frames(1);
+    const std::int64_t started = loop.FrameCount();
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().over);
+    const SceneObject& rows = app->game.hud.picker->GetChild(0);
+    int frames = 0;
+    while (rows.IsActiveSelf() && frames < 60) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(rows.IsActiveSelf());
+    // Its slide-out, and long before the show would have ended by itself (3 s).
+    EXPECT_LE(frames, 20);
+    EXPECT_LT(loop.FrameCount() - started, 150);
+}
+
 // The continue offer: its countdown in the ring, WATCH AD shows the rewarded advertisement,
 // the reward lowers the stack and the game goes on.
 TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
