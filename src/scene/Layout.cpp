@@ -68,12 +68,14 @@ struct Inputs {
     float SafeHalfRoom() const { return std::min(-safe.left, safe.right); }
 };
 
-// The board's heights at which the well keeps inside the inner box at the bottom (its shadow
-// may run into the margin) and its top stays at or below `top`; nothing when none does.
+// A range of the board's heights (its y in the world).
 struct Heights {
     float low;
     float high;
 };
+
+// The board's heights at which the well keeps inside the inner box at the bottom (its shadow
+// may run into the margin) and its top stays at or below `top`; nothing when none does.
 std::optional<Heights> BoardHeights(const Inputs& in, const Well& w, float top) {
     const float low = std::max(in.inner.bottom - w.plate.bottom, in.safe.bottom - w.shadow.bottom);
     const float high = top - w.box.top;
@@ -147,10 +149,10 @@ void PlacePicker(SceneLayout& out, const Box& inner, float top) {
     out.picker = {inner.left, top - kPickerHeight, inner.left + kPickerRowWidth, top};
 }
 
-// The picker's column as near the plate's top as the room between `lowest` (its bottom at the
-// least) and `highest` (its top at the most) allows; false when it does not fit or would cover
-// where a new shape comes in.
-bool PlacePickerBeside(SceneLayout& out, const Inputs& in, float highest) {
+// The picker's column at the inner box's left edge, level 1's row as near the plate's top as
+// the room allows between the inner box's bottom and `highest` (its top at the most); false
+// when it does not fit or would cover where a new shape comes in.
+bool FitPicker(SceneLayout& out, const Inputs& in, float highest) {
     const float lowest = in.inner.bottom + kPickerHeight;
     if (lowest > highest) {
         return false;
@@ -184,8 +186,8 @@ std::optional<float> PlaceQueueRow(SceneLayout& out, const Inputs& in, const Pla
     return top - height;
 }
 
-// Along the top the score, the level and the pause button; under them the queue's row, from
-// which a new shape flies straight down into the well below.
+// Along the top the score, the level and the pause button; under them the queue's row, nearest
+// the well, so that a new shape's flight from it crosses no other widget.
 bool PlanTopRows(SceneLayout& out, const Inputs& in, const Well& w, bool captionBeside) {
     const Box& inner = in.inner;
     PlacePause(out, in);
@@ -205,7 +207,7 @@ bool PlanTopRows(SceneLayout& out, const Inputs& in, const Well& w, bool caption
         return false;
     }
     PlaceWell(out, in, w, heights->low + (heights->high - heights->low) * (1.0f - kSpareBelow));
-    return PlacePickerBeside(out, in, *row - kGap);
+    return FitPicker(out, in, *row - kGap);
 }
 
 // The queue's row along the top with the pause button at its right end; the score and the
@@ -233,7 +235,7 @@ bool PlanTopCorners(SceneLayout& out, const Inputs& in, const Well& w, bool capt
         return false;
     }
     PlaceWell(out, in, w, heights->low + (heights->high - heights->low) * (1.0f - kSpareBelow));
-    return PlacePickerBeside(out, in, out.score.bottom - kGap);
+    return FitPicker(out, in, out.score.bottom - kGap);
 }
 
 // One column right of the well: the pause button at its top right with the score beside it
@@ -241,11 +243,10 @@ bool PlanTopCorners(SceneLayout& out, const Inputs& in, const Well& w, bool capt
 // under the other); the picker at the left edge.
 bool PlanColumn(SceneLayout& out, const Inputs& in, const Well& w) {
     const Box& inner = in.inner;
-    const Box wellSpan{w.shadow.left, inner.bottom, w.shadow.right, inner.top};
-    if (inner.left + kPickerRowWidth + kGap > wellSpan.left) {
+    if (inner.left + kPickerRowWidth + kGap > w.shadow.left) {
         return false;
     }
-    const float left = wellSpan.right + kGap;
+    const float left = w.shadow.right + kGap;
     const float width = inner.right - left;
     PlacePause(out, in);
     const float besidePause = width - in.pause - kGap;
@@ -282,7 +283,7 @@ bool PlanColumn(SceneLayout& out, const Inputs& in, const Well& w) {
         return false;
     }
     PlaceWell(out, in, w, (heights->low + heights->high) * 0.5f);
-    return PlacePickerBeside(out, in, inner.top);
+    return FitPicker(out, in, inner.top);
 }
 
 struct Candidate {
