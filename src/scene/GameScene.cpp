@@ -3,14 +3,15 @@
 #include "logic/FallGameLogic.h"
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
+#include "scene/Layout.h"
 #include "scene/Look.h"
 #include "scene/WellFrame.h"
 
 namespace tessfall::scene {
 
-float QueueScaleFor(Tess::TessTypes tess) {
-    // Hexa2's shapes run wider for their tile count than Tri1's.
-    return tess == Tess::TessTypes::Hexa2 ? 0.45f : 0.5f;
+float QueueScaleFor(Tess::TessTypes /*tess*/) {
+    // The layout makes room for the widest shape of either tiling at this size.
+    return hud::kQueueScale;
 }
 
 GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
@@ -41,6 +42,7 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
     g.game->levelBehaviour = g.hud.levelBehaviour;
     g.game->levelPickerBehaviour = g.hud.levelPicker;
     g.game->queueBehaviour = g.hud.queueBehaviour;
+    g.game->pauseButton = g.hud.pause;
     g.game->newGameRandomSource = settings.newGameRandomSource;
     g.sound = &g.playField.driver->AddComponent<GameSoundBehaviour>();
     g.sound->game = g.game;

@@ -36,7 +36,8 @@ struct GameSceneSettings {
 // (which is the update order, and the drawing order among equals):
 //   Layout        LayoutBehaviour: camera and placement, first so it starts first
 //   Backdrop, Board (PlayField.h)
-//   Queue, Score, Level, LevelPicker, ScoreCaption, LevelCaption, QueueCaption (Hud.h)
+//   Queue, Score, Level, LevelPicker, ScoreCaption, LevelCaption, QueueCaption,
+//   PauseButton (Hud.h)
 //   MenuAnchor    an empty object kept at the well's centre (LayoutBehaviour), in front of
 //                 the play field: menus are made its children, at z < 0, so that they come
 //                 centred over the well on every screen
@@ -57,7 +58,8 @@ struct GameScene {
 // scene's bevelled tiles. Every object lives as long as the engine's scene.
 GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings);
 
-// The preview queue's size relative to the falling shape, per tessellation.
+// The preview queue's size relative to the falling shape, per tessellation (the same for both:
+// at least 60 % of the well's tiles).
 float QueueScaleFor(Tess::TessTypes tess);
 
 }  // namespace tessfall::scene

@@ -25,6 +25,7 @@ Shell BuildShell(Engine& engine, const GameScene& game, ColorScheme::Scheme sche
     m.menuGameOver = s.menus.over;
     m.continueMenu = s.menus.offer;
     m.pauseMenu = s.menus.pause;
+    m.pauseButton = game.hud.pause;
 
     MainManager* manager = &m;
     s.menus.pause->onResume.Bind([manager] { manager->PauseResume(); });
@@ -32,6 +33,7 @@ Shell BuildShell(Engine& engine, const GameScene& game, ColorScheme::Scheme sche
     s.menus.pause->onExit.Bind([manager] { manager->PauseExit(); });
     s.menus.offer->onCancel.Bind([manager] { manager->ContinueEndGame(); });
     s.menus.offer->onWatchAd.Bind([manager] { manager->ContinueWatchAd(); });
+    game.hud.pauseButton->onClick.Bind([manager] { manager->PauseGame(); });
     return s;
 }
 

@@ -20,6 +20,7 @@ namespace tessfall::scene {
 // manager that runs the game, with every menu event bound to its handler:
 //   pause menu    onResume → PauseResume, onNewGame → PauseNewGame, onExit → PauseExit
 //   continue menu onCancel → ContinueEndGame, onWatchAd → ContinueWatchAd
+//   pause button  onClick → PauseGame (and the manager shows it only while no menu is)
 // Roots added after the game scene's: MenuPlane (the veil), then Shell, which carries the
 // MenuLayoutBehaviour and the MainManager.
 struct Shell {

@@ -14,6 +14,9 @@ Look LookFor(ColorScheme::Scheme scheme) {
             .digits = {0.92f, 0.94f, 0.98f},
             .captions = {0.56f, 0.60f, 0.70f},
             .flatDigits = {1.0f, 1.0f, 1.0f},
+            .waterMark = {0.62f, 0.38f, 0.42f},
+            .pausePlate = {0.19f, 0.20f, 0.25f},
+            .pauseBars = {0.92f, 0.94f, 0.98f},
         };
     }
     // Pale blue-grey paper; white grid cells in a cooler frame.
@@ -26,6 +29,9 @@ Look LookFor(ColorScheme::Scheme scheme) {
         .digits = {0.20f, 0.24f, 0.34f},
         .captions = {0.42f, 0.47f, 0.58f},
         .flatDigits = {1.0f, 1.0f, 1.0f},
+        .waterMark = {0.93f, 0.66f, 0.66f},
+        .pausePlate = {0.74f, 0.78f, 0.86f},
+        .pauseBars = {0.20f, 0.24f, 0.34f},
     };
 }
 

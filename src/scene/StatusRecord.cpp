@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <cmath>
 
 namespace tessfall::scene {
 namespace {
@@ -36,6 +37,28 @@ void AppendField(std::string& out, const char* name) {
     out += '"';
     out += name;
     out += "\": ";
+}
+
+// The pause button's touch area in whole pixels from the screen's top-left corner, or null while
+// it is hidden.
+void AppendPauseButton(std::string& out, const Engine& engine, const SceneObject* button) {
+    const BoxCollider* collider = button != nullptr ? button->GetCollider() : nullptr;
+    if (collider == nullptr || !button->IsActiveInHierarchy()) {
+        out += "null";
+        return;
+    }
+    const Camera& camera = engine.GetMainCamera();
+    const Vec2 half = collider->Size() * 0.5f;
+    const Vec3 low =
+        camera.WorldToScreen(button->LocalToWorld(Vec3(collider->Center() - half, 0.0f)));
+    const Vec3 high =
+        camera.WorldToScreen(button->LocalToWorld(Vec3(collider->Center() + half, 0.0f)));
+    const float height = static_cast<float>(engine.GetScreen().height);
+    const auto whole = [](float v) { return std::to_string(std::lround(v)); };
+    out += "{\"x\": " + whole(std::min(low.x, high.x)) +
+           ", \"y\": " + whole(height - std::max(low.y, high.y)) +
+           ", \"width\": " + whole(std::fabs(high.x - low.x)) +
+           ", \"height\": " + whole(std::fabs(high.y - low.y)) + "}";
 }
 
 }  // namespace
@@ -82,6 +105,8 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
     out += std::to_string(blocks);
     AppendField(out, "muted");
     out += engine.GetAudio().IsMuted() ? "true" : "false";
+    AppendField(out, "pauseButton");
+    AppendPauseButton(out, engine, manager.pauseButton);
     out += '}';
     return out;
 }

@@ -115,6 +115,9 @@ void MainManager::SwitchToMenu(MenuBehaviour* menu) {
     if (game != nullptr) {
         game->SetPaused(menu != nullptr);
     }
+    if (pauseButton != nullptr) {
+        pauseButton->SetActive(menu == nullptr);
+    }
     if (menu != nullptr) {
         menu->UpdateButtons();
         if (menuPlane != nullptr) {
@@ -207,6 +210,12 @@ void MainManager::PauseNewGame() {
 
 void MainManager::PauseExit() {
     GetEngine().Quit();
+}
+
+void MainManager::PauseGame() {
+    if (game != nullptr && !game->IsGameOver() && TopMenu() == nullptr) {
+        PushMenu(pauseMenu);
+    }
 }
 
 void MainManager::Reward(bool success) {

@@ -44,6 +44,8 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     MenuGameOverBehaviour* menuGameOver = nullptr;
     MenuContinueBehaviour* continueMenu = nullptr;
     MenuPauseBehaviour* pauseMenu = nullptr;
+    // The pause button on the play field, optional: shown exactly while no menu is.
+    SceneObject* pauseButton = nullptr;
 
     ~MainManager() override;
 
@@ -64,7 +66,7 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     bool ContainsMenu(const MenuBehaviour* menu) const;
     // Shows menu (null: none) and hides every other menu shown before; pauses the game exactly
     // while a menu is shown; the backdrop while a menu that is not transparent is shown; the
-    // banner while the menu asks for it.
+    // banner while the menu asks for it; the pause button while no menu is.
     void SwitchToMenu(MenuBehaviour* menu);
 
     GameBehaviour* getGame() const { return gameZembra; }
@@ -92,6 +94,9 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     void PauseResume();
     void PauseNewGame();
     void PauseExit();
+    // The pause button's release: what Escape does during play (the pause menu, while a game
+    // is running and no menu is open).
+    void PauseGame();
 
     // The outcome of the rewarded advertisement. true: the continue menu goes, one continue is
     // used and the game plays on; false: the game-over menu. Ignored unless the game is over

@@ -173,6 +173,10 @@ void FallGameBehaviour::Update() {
     ProcessDust();
     if (output.gameOver) {
         GameOver();
+        // Whatever comes next (the continue offer, the game-over menu) is not a game's start.
+        if (levelPickerBehaviour != nullptr) {
+            levelPickerBehaviour->SlideOut();
+        }
         return;
     }
     ProcessOutput();

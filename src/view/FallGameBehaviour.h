@@ -34,7 +34,8 @@ class SceneObject;
 //
 // A frame does not advance the game while there is no game, while paused or the app is not in
 // the foreground, in the first frame after either ends, or while the level picker holds the
-// pointer.
+// pointer. A press that begins on the pause button is the button's: the gestures ignore it,
+// its release included. At a game's end the level picker slides out.
 //
 // Frame thread only, as every scene component; its rules object is its own, on the same thread.
 class FallGameBehaviour : public GameBehaviour {
@@ -65,6 +66,8 @@ class FallGameBehaviour : public GameBehaviour {
     LevelBehaviour* levelBehaviour = nullptr;
     LevelPickerBehaviour* levelPickerBehaviour = nullptr;
     QueueBehaviour* queueBehaviour = nullptr;
+    // A button over the play field (its collider, while active in the hierarchy), optional.
+    SceneObject* pauseButton = nullptr;
     float newShapeAnimationTime = 0.5f;  // seconds of a new shape's flight from the queue
     // When set, each new game draws its shapes from the source this returns (seeded or
     // scripted games); otherwise from a generator seeded by the clock.
@@ -120,6 +123,11 @@ class FallGameBehaviour : public GameBehaviour {
     float SpendTurnPause(float dt);
     // The pointer in both coordinates and its move; a finger added or lifted moves nothing.
     PointerFrame ReadPointer();
+    // Locks a press that begins on the pause button, as a press held when a new shape comes in
+    // is locked; and ends a lock whose release came in a frame that did not advance the game
+    // (the button's own release pauses it) once the pointer is seen up.
+    void LockPressOffThePlayField(const PointerFrame& pointer);
+    bool IsOnPauseButton(Vec3 world) const;
     // A release ends the press and is a tap candidate (true) unless the press was locked; a
     // locked press keeps its timers at 0; a held press runs them and drags.
     bool FollowPressAndDrag(const PointerFrame& pointer, float dt, StepInput& input);

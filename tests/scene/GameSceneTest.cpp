@@ -39,8 +39,8 @@ TEST_F(SceneFixture, StartsTheFirstGameWithEveryWidgetFedOnAPhone) {
     }
     EXPECT_EQ(roots, (std::vector<std::string>{"Layout", "Backdrop", "Board", "Queue", "Score",
                                                "Level", "LevelPicker", "ScoreCaption",
-                                               "LevelCaption", "QueueCaption", "MenuAnchor",
-                                               "Templates", "TilePrefabFactory"}));
+                                               "LevelCaption", "QueueCaption", "PauseButton",
+                                               "MenuAnchor", "Templates", "TilePrefabFactory"}));
     ASSERT_NE(game.game->GetLogic(), nullptr);
 
     // The driver's grid and blocks, a falling shape of bevelled triangles and its flat ghost.

@@ -9,6 +9,7 @@
 #include "engine/sdl/DesktopApp.h"
 #include "platform/SceneObject.h"
 #include "scene/GameSession.h"
+#include "scene/Layout.h"
 #include "scene/Look.h"
 #include "shell/AdManager.h"
 #include "support/Image.h"
@@ -83,6 +84,8 @@ struct Seen {
     std::int32_t bestShown = 0;
     bool bannerShown = false;
     ScreenRect banner;
+    ScreenRect pause;  // where the pause button stands while no menu is (pixels, y up)
+    bool pauseShown = true;
     int width = 0;
     int height = 0;
 };
@@ -268,6 +271,9 @@ Seen RunTo(const LookCase& c, const std::string& path) {
                 seen.bestShown = app.shell.menus.over->bestNumberBehaviour->number;
             }
         }
+        seen.pause = scene::ToScreen(app.game.layout->Current(), loop.GetScreen(),
+                                     app.game.layout->Current().pause);
+        seen.pauseShown = app.game.hud.pause->IsActiveInHierarchy();
         seen.bannerShown = ads.IsBannerShowing();
         seen.banner = ads.BannerRect();
         seen.width = loop.GetScreen().width;
@@ -315,6 +321,20 @@ TEST_P(MenuLooks, ShowTheCardTitleAndButtonsInTheSchemesColours) {
     EXPECT_LT(testsupport::Brightness(corner),
               (around.backdropTop.r + around.backdropTop.g + around.backdropTop.b) / 3.0f - 0.04f)
         << "veil";
+
+    // The pause button is hidden under every menu: where it stands, only the veiled backdrop.
+    EXPECT_FALSE(seen.pauseShown);
+    const int pauseTop = seen.height - static_cast<int>(seen.pause.y + seen.pause.height);
+    const int pauseLeft = static_cast<int>(seen.pause.x);
+    float darkest = 1.0f;
+    float brightest = 0.0f;
+    image.Count(pauseLeft, pauseTop, pauseLeft + static_cast<int>(seen.pause.width),
+                pauseTop + static_cast<int>(seen.pause.height), [&](Pixel p) {
+                    darkest = std::min(darkest, testsupport::Brightness(p));
+                    brightest = std::max(brightest, testsupport::Brightness(p));
+                    return true;
+                });
+    EXPECT_LT(brightest - darkest, 0.05f) << "something drawn where the pause button stands";
 
     switch (c.menu) {
         case Shown::Continue: {

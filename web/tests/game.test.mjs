@@ -42,7 +42,8 @@ before(async () => {
 });
 after(() => site?.server.close());
 
-// The well's middle, clear of the level picker (left column) and the queue (right column).
+// The well's middle, clear of the level picker (over the well's left edge) and of the HUD
+// along the top.
 const WELL = { x: 60, y: 170, width: 270, height: 660 };
 const LEFT = [120, 520];
 const RIGHT = [270, 520];
@@ -71,8 +72,9 @@ describe("the game on a phone", () => {
       await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]),
       [780, 1688, 390, 844]
     );
-    // The well is drawn over the backdrop: its grid is not the backdrop's colour.
-    const [corner, well] = await samplePixels(page, [[4, 4], [195, 700]]);
+    // The well is drawn over the backdrop: its grid is not the backdrop's colour (a cell's
+    // inside, off the lattice's lines, one of which runs down the centre).
+    const [corner, well] = await samplePixels(page, [[4, 4], [150, 700]]);
     assert.ok(!near(corner, well, 8), `backdrop ${corner}, well ${well}`);
   });
 
