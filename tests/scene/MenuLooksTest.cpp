@@ -156,7 +156,8 @@ Seen RunTo(const LookCase& c, const std::string& path) {
     const std::string prefs = testsupport::TempPath(std::string("menu-prefs-") + c.name);
     std::filesystem::remove(prefs);
     if (c.largestNumbers) {
-        std::ofstream(prefs) << "bestScore=" << kLargestBest << "\n";
+        std::ofstream(prefs) << FallGameBehaviour::BestScoreKeyFor(c.tess) << "=" << kLargestBest
+                             << "\n";
     }
     engine::DesktopAppOptions options;
     options.backend.window.width = c.width;
