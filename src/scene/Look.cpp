@@ -51,7 +51,7 @@ MenuLook MenuLookFor(ColorScheme::Scheme scheme) {
         // white on the dark one; a bright rim around the black card.
         return {
             .veil = {0.0f, 0.0f, 0.0f, 0.72f},
-            .panel = {0.07f, 0.07f, 0.08f},
+            .panel = {0.04f, 0.04f, 0.045f},
             .panelRim = {0.86f, 0.88f, 0.92f},
             .panelShadow = {0.0f, 0.0f, 0.0f, 0.6f},
             .title = {1.0f, 1.0f, 1.0f},
@@ -59,7 +59,7 @@ MenuLook MenuLookFor(ColorScheme::Scheme scheme) {
             .ring = {1.0f, 0.81f, 0.0f},
             .faces = {{1.0f, 0.81f, 0.0f},
                       {0.88f, 0.90f, 0.95f},
-                      {0.26f, 0.27f, 0.31f},
+                      {0.20f, 0.21f, 0.24f},
                       {0.36f, 0.78f, 0.90f}},
             .labels = {{0.0f, 0.0f, 0.0f},
                        {0.0f, 0.0f, 0.0f},
