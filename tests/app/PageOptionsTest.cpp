@@ -21,7 +21,8 @@ TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
     EXPECT_DOUBLE_EQ(o.maxPixelRatio, 1.5);
     EXPECT_TRUE(o.log);
 
-    // No query: Tri1, the page's colour preference, simulated ads, a clock seed, a cap of 2.
+    // No query: the player's last tiling and colours (none named here), simulated ads, a clock
+    // seed, a cap of 2.
     const ParsedPageOptions none = ParsePageOptions("");
     EXPECT_TRUE(none.ignored.empty());
     EXPECT_FALSE(none.options.tess.has_value());
