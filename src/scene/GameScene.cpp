@@ -14,7 +14,8 @@ float QueueScaleFor(Tess::TessTypes /*tess*/) {
     return hud::kQueueScale;
 }
 
-GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
+GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings,
+                         const Templates* shared) {
     Scene& scene = engine.GetScene();
     const Look look = LookFor(settings.scheme);
     // The well of one game is that of every game of the tessellation.
@@ -27,6 +28,7 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
     engine.GetMainCamera().SetClearColor(look.backdropBottom);
 
     // Roots are made in their order (see GameScene.h) and wired afterwards.
+    const int firstRoot = scene.RootCount();
     GameScene g;
     SceneObject& layoutObject = scene.CreateObject("Layout");
     g.playField = BuildPlayField(scene, settings.tess, settings.scheme, look, frame);
@@ -34,7 +36,7 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
     // well's blocks (one batch where they fit).
     g.hud = BuildHud(scene, look, queueScale);
     g.menuAnchor = &scene.CreateObject("MenuAnchor");
-    g.templates = BuildTemplates(scene, look);
+    g.templates = shared != nullptr ? *shared : BuildTemplates(scene, look);
     g.factory = g.templates.factory;
 
     g.game = g.playField.game;
@@ -52,7 +54,7 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings) {
 
     g.layout = &layoutObject.AddComponent<LayoutBehaviour>(frame, queueScale, g.playField, g.hud,
                                                            *g.menuAnchor);
-    for (int i = 0; i < scene.RootCount(); ++i) {
+    for (int i = firstRoot; i < scene.RootCount(); ++i) {
         g.roots.push_back(&scene.GetRoot(i));
     }
     return g;

@@ -41,9 +41,9 @@ struct GameSceneSettings {
 //   MenuAnchor    an empty object kept at the well's centre (LayoutBehaviour), in front of
 //                 the play field: menus are made its children, at z < 0, so that they come
 //                 centred over the well on every screen
-//   Templates, TilePrefabFactory (Templates.h)
+//   Templates, TilePrefabFactory (Templates.h), unless shared with another game scene
 struct GameScene {
-    std::vector<SceneObject*> roots;
+    std::vector<SceneObject*> roots;  // the roots this scene made
     FallGameBehaviour* game = nullptr;
     GameSoundBehaviour* sound = nullptr;  // on the game's object, after the game
     TilePrefabFactory* factory = nullptr;
@@ -55,8 +55,11 @@ struct GameScene {
 };
 
 // Builds the scene into the engine, before its first frame; the lighting is set for the
-// scene's bevelled tiles. Every object lives as long as the engine's scene.
-GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings);
+// scene's bevelled tiles. Every object lives as long as the engine's scene. A second game scene
+// in the same engine (another tiling) takes the first one's templates, given as `shared`: one
+// tile pool serves both, and the scene gets neither Templates nor TilePrefabFactory of its own.
+GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings,
+                         const Templates* shared = nullptr);
 
 // The preview queue's size relative to the falling shape, per tessellation (the same for both:
 // at least 60 % of the well's tiles).

@@ -27,6 +27,8 @@ class LayoutBehaviour : public Component {
 
     void Start() override { Apply(); }
     void Update() override;
+    // Applies the layout now: for an app made active again over the camera another one set.
+    void Refresh() { Apply(); }
 
     // The layout applied last.
     const SceneLayout& Current() const { return layout_; }

@@ -69,6 +69,8 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
     std::string out = "{";
     AppendField(out, "tess");
     AppendQuoted(out, kTilingNames.Name(tess));
+    AppendField(out, "scheme");
+    AppendQuoted(out, kSchemeNames.Name(game.colorSchemeChoice));
     AppendField(out, "frames");
     out += std::to_string(engine.FrameCount() + 1);
     AppendField(out, "score");
@@ -76,7 +78,7 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
     AppendField(out, "level");
     out += std::to_string(logic != nullptr ? logic->score.level_0 + 1 : 1);
     AppendField(out, "best");
-    out += std::to_string(engine.GetPreferences().GetInt(GameBehaviour::KeyBestScore, 0));
+    out += std::to_string(engine.GetPreferences().GetInt(game.BestScoreKey(), 0));
     AppendField(out, "menu");
     if (const MenuBehaviour* top = manager.TopMenu()) {
         AppendQuoted(out, top->GetSceneObject().GetName());

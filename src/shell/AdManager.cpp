@@ -58,6 +58,7 @@ void AdManager::Reset() {
     rewardListener = nullptr;
     bannerView.reset();
     timeToNextAd = kInitialTimeToNextAd;
+    lastRewardMiss = RewardMiss::None;
 }
 
 void AdManager::Log(const char* line) {
@@ -147,10 +148,12 @@ void AdManager::ShowRewarded(RewardResultListener& rl) {
     }
     rewardListener = &rl;
     if (!rewardedAd || !rewardedAd->IsLoaded()) {
+        lastRewardMiss = RewardMiss::NotShown;
         Log("ShowRewarded: Not loaded");
         return;
     }
     Log("ShowRewarded: Show");
+    lastRewardMiss = RewardMiss::None;
     timeToNextAd = noAdTime;
     rewardedAd->Show();
 }
@@ -176,6 +179,7 @@ void AdManager::HandleRewardedOnAdClosed() {
     rewardedAd.reset();
     if (rewardListener != nullptr) {
         Log("HandleRewardedOnAdClosed: handle false");
+        lastRewardMiss = RewardMiss::ClosedEarly;
         RewardResultListener* listener = rewardListener;
         rewardListener = nullptr;
         listener->Reward(false);
@@ -187,6 +191,7 @@ void AdManager::HandleRewardedAdFailedToShow(const AdError&) {
     Log("HandleRewardedAdFailedToShow");
     if (rewardListener != nullptr) {
         Log("HandleRewardedAdFailedToShow: handle false");
+        lastRewardMiss = RewardMiss::NotShown;
         RewardResultListener* listener = rewardListener;
         rewardListener = nullptr;
         listener->Reward(false);

@@ -31,6 +31,13 @@ class AdManager {
         virtual void Reward(bool success) = 0;
     };
 
+    // Why the rewarded advertisement last asked for gave no reward.
+    enum class RewardMiss {
+        None,         // none asked for yet, or the reward was earned
+        NotShown,     // nothing was loaded to show, or the package could not show it
+        ClosedEarly,  // closed before the reward
+    };
+
     // Ends its connection when destroyed (a later SetUp or Reset ends it earlier). Move-only.
     class Connection {
       public:
@@ -91,6 +98,8 @@ class AdManager {
 
     // Seconds until an interstitial may be shown; ≤ 0 when it may.
     static float TimeToNextAd() { return timeToNextAd; }
+    // Set before the listener hears false, so that it can say why.
+    static RewardMiss LastRewardMiss() { return lastRewardMiss; }
 
   private:
     static void HandleInterstitialOnAdClosed();
@@ -113,6 +122,7 @@ class AdManager {
     static inline RewardResultListener* rewardListener = nullptr;
     static inline std::shared_ptr<BannerView> bannerView;
     static inline float timeToNextAd = kInitialTimeToNextAd;
+    static inline RewardMiss lastRewardMiss = RewardMiss::None;
 };
 
 }  // namespace tessfall

@@ -81,8 +81,16 @@ class FallGameBehaviour : public GameBehaviour {
     void NewGame() override;
     // Continues the ended game: both flags cleared, the rules lower the stack.
     void DoResurectionLogic() override;
+    // Shows the play field in another scheme from now on: the grid, the blocks, the falling
+    // shape, its ghost and the queue recoloured at once, the game going on as it was.
+    void SetColorScheme(ColorScheme::Scheme scheme);
     // The current game's score, 0 before the first game.
     std::int32_t GetScore() override;
+    // Each tiling keeps a best of its own: Tri1's under "bestScore" (the key of the games before
+    // there was a choice), Hexa2's under KeyBestScoreHexa2.
+    static constexpr const char* KeyBestScoreHexa2 = "bestScoreHexa2";
+    static const char* BestScoreKeyFor(Tess::TessTypes tess);
+    const char* BestScoreKey() const override { return BestScoreKeyFor(type); }
 
     void Update() override;
 
@@ -163,6 +171,7 @@ class FallGameBehaviour : public GameBehaviour {
     std::unique_ptr<FallGameLogic> logic;
     float shapeTargetRotation = 0.0f;  // radians turned since the shape came in
     std::shared_ptr<ColorScheme> colorScheme;
+    std::vector<SceneObject*> gridTiles;
     std::vector<SceneObject*> fallenTiles;  // block object per mapping index; null off the well
     std::vector<Vec3> fallenTilesLocalPositions;  // their resting local positions
     std::vector<SceneObject*> shapeTransforms;

@@ -23,10 +23,11 @@ TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
     EXPECT_EQ(o.muted, true);
     EXPECT_EQ(ParsePageOptions("?mute=0").options.muted, false);
 
-    // No query: Tri1, the page's colour preference, simulated ads, a clock seed, a cap of 2.
+    // No query: the player's last tiling and colours (none named here), simulated ads, a clock
+    // seed, a cap of 2.
     const ParsedPageOptions none = ParsePageOptions("");
     EXPECT_TRUE(none.ignored.empty());
-    EXPECT_EQ(none.options.tess, Tess::TessTypes::Tri1);
+    EXPECT_FALSE(none.options.tess.has_value());
     EXPECT_FALSE(none.options.scheme.has_value());
     EXPECT_EQ(none.options.ads, engine::AdMode::Sim);
     EXPECT_FALSE(none.options.seed.has_value());
@@ -44,7 +45,7 @@ TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
     const Case cases[] = {
         {"tess=Tri2", "page: ignoring ?tess=\"Tri2\" (expected Tri1 or Hexa2)"},
         {"tess=hexa2", "page: ignoring ?tess=\"hexa2\" (expected Tri1 or Hexa2)"},
-        {"scheme=blue", "page: ignoring ?scheme=\"blue\" (expected light or dark)"},
+        {"scheme=blue", "page: ignoring ?scheme=\"blue\" (expected light, dark or contrast)"},
         {"ads=always",
          "page: ignoring ?ads=\"always\" (expected sim, none, fail-load, fail-show, no-reward, "
          "slow)"},

@@ -13,8 +13,9 @@ namespace tessfall::game {
 
 // The command line of the desktop program `tessfall`.
 struct GameOptions {
-    Tess::TessTypes tess = Tess::TessTypes::Tri1;
-    ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT;
+    // For this run only; none: the player's last choice (GameSession.h), Tri1 and light at first.
+    std::optional<Tess::TessTypes> tess;
+    std::optional<ColorScheme::Scheme> scheme;
     std::optional<std::uint32_t> seed;  // none: from the clock
     int width = 390;                    // window points: a portrait phone's 9:19.5
     int height = 844;

@@ -1,7 +1,8 @@
 // tessfall for the browser: the whole app (the game session, as the desktop runs it: the game
 // scene, its menus and the main manager) on the web backend (WebGL 1), served at / as
 // index.html with tessfall.js + .wasm. Page options (PageOptions.h): ?tess=Tri1|Hexa2,
-// ?scheme=light|dark (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N,
+// ?scheme=light|dark|contrast (default: the player's last choice, at first the page's
+// prefers-color-scheme; an option is for the visit and not stored), ?ads=MODE, ?seed=N,
 // ?autoplay=1|drop, ?dpr=R (the drawing buffer's highest pixel ratio, 2 by default), ?log=1
 // (the scene's traces on the console), ?mute=1|0 (sound off or on for this visit). A bad value
 // is ignored with one console line.
@@ -97,8 +98,9 @@ std::string ReadQuery() {
 // advertising package in the ?ads mode, under the page's own placements when it offers them.
 void StartSession(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
     scene::GameSession::Settings settings;
-    settings.scene.tess = g.options.tess;
-    settings.scene.scheme = g.options.scheme.value_or(
+    settings.scene.tess = scene::StartingTiling(loop.GetPreferences(), g.options.tess);
+    settings.scene.scheme = scene::StartingScheme(
+        loop.GetPreferences(), g.options.scheme,
         tessfall_page_prefers_dark() != 0 ? ColorScheme::Scheme::DARK : ColorScheme::Scheme::LIGHT);
     settings.scene.newGameRandomSource = [&g] { return g.draws->Source(); };
     settings.scene.muted = g.options.muted;

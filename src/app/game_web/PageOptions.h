@@ -17,11 +17,12 @@ namespace tessfall::game {
 // outside input: each value is only compared with a fixed vocabulary or read as a bounded
 // number, never used as a path, a name to look up or code.
 struct PageOptions {
-    Tess::TessTypes tess = Tess::TessTypes::Tri1;  // ?tess=Tri1|Hexa2
-    std::optional<ColorScheme::Scheme> scheme;     // ?scheme=light|dark; none: the page's
-                                                   // prefers-color-scheme
-    engine::AdMode ads = engine::AdMode::Sim;      // ?ads=MODE (AdMode.h)
-    std::optional<std::uint32_t> seed;             // ?seed=N, 0..4294967295; none: clock
+    // ?tess=Tri1|Hexa2 and ?scheme=light|dark|contrast, for this visit only; none: the
+    // player's last choice, at first Tri1 and the page's prefers-color-scheme.
+    std::optional<Tess::TessTypes> tess;
+    std::optional<ColorScheme::Scheme> scheme;
+    engine::AdMode ads = engine::AdMode::Sim;  // ?ads=MODE (AdMode.h)
+    std::optional<std::uint32_t> seed;         // ?seed=N, 0..4294967295; none: clock
     // ?autoplay=1 (the greedy bot plays), ?autoplay=drop (a bot that drops every shape at
     // once: games end within seconds, for tests of what follows a game over), 0: nobody.
     enum class Autoplay { Off, Greedy, Drop };
