@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/ShapeRandom.h"
+#include "scene/Hints.h"
 #include "scene/Hud.h"
 #include "scene/LayoutBehaviour.h"
 #include "scene/PlayField.h"
@@ -23,6 +24,9 @@ struct GameSceneSettings {
     ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT;
     // Each new game's shape draws; by default a generator seeded by the clock.
     std::function<RandomSource()> newGameRandomSource;
+    // The controls the first game's hints name until the player presses something: touch on
+    // a device with a touch screen, keys otherwise.
+    InputKind firstInput = InputKind::Keys;
 };
 
 // The game scene, everything the program and the shell need from it. It starts no game by
@@ -36,12 +40,14 @@ struct GameSceneSettings {
 //                 the play field: menus are made its children, at z < 0, so that they come
 //                 centred over the well on every screen
 //   Templates, TilePrefabFactory (Templates.h)
+//   Hints         the first game's hints (Hints.h), after the driver whose steps they count
 struct GameScene {
     std::vector<SceneObject*> roots;
     FallGameBehaviour* game = nullptr;
     TilePrefabFactory* factory = nullptr;
     LayoutBehaviour* layout = nullptr;
     SceneObject* menuAnchor = nullptr;
+    HintsBehaviour* hints = nullptr;
     PlayField playField;
     Hud hud;
     Templates templates;

@@ -67,7 +67,7 @@ GameSession::GameSession(engine::FrameLoop& loop, const GameSceneSettings& scene
       app_(BuildGameApp(loop, scene_)) {}
 
 std::string GameSession::Status() const {
-    return StatusRecord(loop_, scene_.tess, Game(), Manager());
+    return StatusRecord(loop_, scene_.tess, Game(), Manager(), app_.game.hints->IsShown());
 }
 
 }  // namespace tessfall::scene

@@ -41,7 +41,7 @@ void AppendField(std::string& out, const char* name) {
 }  // namespace
 
 std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBehaviour& game,
-                         const MainManager& manager) {
+                         const MainManager& manager, bool hintsShown) {
     const FallGameLogic* logic = game.GetLogic();
     std::string out = "{";
     AppendField(out, "tess");
@@ -80,6 +80,8 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
                             : std::count_if(logic->fallenBlocks.begin(), logic->fallenBlocks.end(),
                                             [](std::int32_t code) { return code >= 0; });
     out += std::to_string(blocks);
+    AppendField(out, "hints");
+    out += hintsShown ? "true" : "false";
     out += '}';
     return out;
 }
