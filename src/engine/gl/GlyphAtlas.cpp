@@ -130,11 +130,11 @@ bool GlyphAtlas::Bake(const std::vector<std::uint8_t>& fontData, float pixelHeig
 bool GlyphAtlas::AddPauseSign(void* packer, std::vector<std::uint8_t>& coverage, int width,
                               int height) {
     // As tall as a capital and about as wide as a digit: two bars each about a quarter of the
-    // height wide, a fifth apart.
+    // height wide, as far apart.
     const float tall = capHeight_;
-    const float bar = tall * 0.26f;
-    const float gap = tall * 0.2f;
-    const float bearing = tall * 0.1f;
+    const float bar = tall * 0.27f;
+    const float gap = tall * 0.26f;
+    const float bearing = tall * 0.08f;
     const float ink = 2.0f * bar + gap;
     // A clear texel around the ink, for filtering; the ink's bottom on a texel edge (the
     // baseline) and its sides antialiased by the part of each texel they cover.

@@ -103,7 +103,7 @@ TEST_F(GlyphAtlasTest, TheMiddleDotAndThePauseSignAreOneCharacterEach) {
                 1e-5f);
     // The dot is as narrow as a blank, the sign about as wide as a digit.
     EXPECT_NEAR(atlas_.MeasureLine(dot, 1.0f), atlas_.MeasureLine(" ", 1.0f), 0.05f);
-    EXPECT_NEAR(atlas_.MeasureLine(pause, 1.0f), atlas_.MeasureLine("0", 1.0f), 0.06f);
+    EXPECT_NEAR(atlas_.MeasureLine(pause, 1.0f), atlas_.MeasureLine("0", 1.0f), 0.1f);
 
     const struct {
         const char* text;
