@@ -162,8 +162,8 @@ Seen RunTo(const HintsCase& c, const std::string& path) {
         seen.opacity = hints.Opacity();
         seen.kind = hints.Kind();
         const scene::SceneLayout& l = game.layout->Current();
-        seen.grid = ToPixels(loop, game.layout->Frame().grid.Transformed(l.boardPosition,
-                                                                         l.boardScale));
+        seen.grid =
+            ToPixels(loop, game.layout->Frame().grid.Transformed(l.boardPosition, l.boardScale));
         const SceneObject* panel = testsupport::FindObject(loop.GetScene(), "HintsPanel");
         seen.plate = ToPixels(loop, DrawnWorld(*panel));
         const scene::Box shape = DrawnWorld(*game.game->fallingShape);
@@ -180,10 +180,10 @@ Seen RunTo(const HintsCase& c, const std::string& path) {
             const Vec3 at = object.WorldPosition();
             const float width = scene::EstimateTextWidth(label->Text(), label->Height());
             seen.lines.push_back(
-                {label->Text(), ToPixels(loop, scene::Box::Around({at.x, at.y}, width,
-                                                                  label->Height()))});
-            seen.textPixels = static_cast<float>(seen.lines.back().box.bottom -
-                                                 seen.lines.back().box.top);
+                {label->Text(),
+                 ToPixels(loop, scene::Box::Around({at.x, at.y}, width, label->Height()))});
+            seen.textPixels =
+                static_cast<float>(seen.lines.back().box.bottom - seen.lines.back().box.top);
         }
         seen.width = loop.GetScreen().width;
         seen.height = loop.GetScreen().height;
@@ -260,13 +260,14 @@ TEST_P(HintsLooks, StandOutOnTheirPlateOverTheWell) {
 
     // The pause sign, first on its line: ink, a gap, ink, along its middle.
     if (c.kind == InputKind::Touch) {
-        const auto sign = std::find_if(seen.lines.begin(), seen.lines.end(), [](const Line& l) {
-            return l.text.starts_with("\u23F8");
-        });
+        const auto sign = std::find_if(seen.lines.begin(), seen.lines.end(),
+                                       [](const Line& l) { return l.text.starts_with("\u23F8"); });
         ASSERT_NE(sign, seen.lines.end());
         const int y = sign->box.CenterY();
         const Pixel ink{look.title.r, look.title.g, look.title.b};
-        const auto isInk = [&](Pixel p) { return Contrast(p, plate) > Contrast(ink, plate) * 0.4f; };
+        const auto isInk = [&](Pixel p) {
+            return Contrast(p, plate) > Contrast(ink, plate) * 0.4f;
+        };
         int first = sign->box.left;
         while (first < sign->box.right && !isInk(image.At(first, y))) {
             ++first;
