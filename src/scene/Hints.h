@@ -14,7 +14,7 @@
 
 namespace tessfall {
 class FallGameBehaviour;
-class Mesh;
+struct Mesh;
 class Renderer;
 class Scene;
 class SceneObject;
