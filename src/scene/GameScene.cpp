@@ -54,6 +54,8 @@ GameScene BuildGameScene(Engine& engine, const GameSceneSettings& settings,
 
     g.layout = &layoutObject.AddComponent<LayoutBehaviour>(frame, queueScale, g.playField, g.hud,
                                                            *g.menuAnchor);
+    g.hints = &BuildHints(scene, scene.CreateObject("Hints"), settings.scheme, *g.layout, *g.game,
+                          settings.firstInput);
     for (int i = firstRoot; i < scene.RootCount(); ++i) {
         g.roots.push_back(&scene.GetRoot(i));
     }

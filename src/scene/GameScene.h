@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/ShapeRandom.h"
+#include "scene/Hints.h"
 #include "scene/Hud.h"
 #include "scene/LayoutBehaviour.h"
 #include "scene/PlayField.h"
@@ -28,6 +29,9 @@ struct GameSceneSettings {
     // Sound muted or not for this run (--mute, ?mute=1), over the stored choice; none: as
     // stored.
     std::optional<bool> muted;
+    // The controls the first game's hints name until the player presses something: touch on
+    // a device with a touch screen, keys otherwise.
+    InputKind firstInput = InputKind::Keys;
 };
 
 // The game scene, everything the program and the shell need from it. It starts no game by
@@ -42,6 +46,7 @@ struct GameSceneSettings {
 //                 the play field: menus are made its children, at z < 0, so that they come
 //                 centred over the well on every screen
 //   Templates, TilePrefabFactory (Templates.h), unless shared with another game scene
+//   Hints         the first game's hints (Hints.h), after the driver whose steps they count
 struct GameScene {
     std::vector<SceneObject*> roots;  // the roots this scene made
     FallGameBehaviour* game = nullptr;
@@ -49,6 +54,7 @@ struct GameScene {
     TilePrefabFactory* factory = nullptr;
     LayoutBehaviour* layout = nullptr;
     SceneObject* menuAnchor = nullptr;
+    HintsBehaviour* hints = nullptr;
     PlayField playField;
     Hud hud;
     Templates templates;

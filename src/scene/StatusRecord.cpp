@@ -64,7 +64,7 @@ void AppendPauseButton(std::string& out, const Engine& engine, const SceneObject
 }  // namespace
 
 std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBehaviour& game,
-                         const MainManager& manager) {
+                         const MainManager& manager, bool hintsShown) {
     const FallGameLogic* logic = game.GetLogic();
     std::string out = "{";
     AppendField(out, "tess");
@@ -109,6 +109,8 @@ std::string StatusRecord(Engine& engine, Tess::TessTypes tess, const FallGameBeh
     out += engine.GetAudio().IsMuted() ? "true" : "false";
     AppendField(out, "pauseButton");
     AppendPauseButton(out, engine, manager.pauseButton);
+    AppendField(out, "hints");
+    out += hintsShown ? "true" : "false";
     out += '}';
     return out;
 }

@@ -40,7 +40,7 @@ TEST_F(SceneFixture, StartsTheFirstGameWithEveryWidgetFedOnAPhone) {
     EXPECT_EQ(roots, (std::vector<std::string>{"Layout", "Backdrop", "Board", "Queue", "Score",
                                                "Level", "LevelPicker", "ScoreCaption",
                                                "LevelCaption", "QueueCaption", "PauseButton",
-                                               "MenuAnchor", "Templates", "TilePrefabFactory"}));
+                                               "MenuAnchor", "Templates", "TilePrefabFactory", "Hints"}));
     ASSERT_NE(game.game->GetLogic(), nullptr);
 
     // The driver's grid and blocks, a falling shape of bevelled triangles and its flat ghost.

@@ -278,7 +278,9 @@ describe("the game's page around it", () => {
 
   const refusingStores = [
     { what: "blocked", initScript: BLOCK_STORAGE, line: STORAGE_BLOCKED_LINE },
-    { what: "full", initScript: FILL_STORAGE, line: STORAGE_FULL_LINE.replace("KEY", "tessfall.bestScore") },
+    // The first write refused: the first game's hints stored as seen, in the frame the game
+    // ends, before its best.
+    { what: "full", initScript: FILL_STORAGE, line: STORAGE_FULL_LINE.replace("KEY", "tessfall.hintsSeen") },
   ];
   for (const store of refusingStores) {
     test(`with storage ${store.what} the game plays and one console line says why`, async (t) => {
