@@ -193,7 +193,7 @@ void GameSession::StoreChoice(const char* key, int value) {
 }
 
 std::string GameSession::Status() const {
-    return StatusRecord(loop_, Tiling(), Game(), Manager(), app_.game.hints->IsShown());
+    return StatusRecord(loop_, Tiling(), Game(), Manager(), App().game.hints->IsShown());
 }
 
 }  // namespace tessfall::scene

@@ -349,6 +349,14 @@ void HintsBehaviour::SetOpacity(float opacity) {
     }
 }
 
+void HintsBehaviour::SetColors(Rgba textColor, Rgba plateColor) {
+    textColor_ = textColor;
+    plateColor_ = plateColor;
+    const float opacity = opacity_;
+    opacity_ = -1.0f;  // set again, though it is the same
+    SetOpacity(opacity);
+}
+
 void HintsBehaviour::End() {
     PreferenceStore& prefs = GetEngine().GetPreferences();
     if (prefs.GetInt(kKeySeen, 0) != 1) {
@@ -360,10 +368,16 @@ void HintsBehaviour::End() {
     SetEnabled(false);
 }
 
+void HintsColors(ColorScheme::Scheme scheme, Rgba& text, Rgba& plate) {
+    const MenuLook look = MenuLookFor(scheme);
+    text = look.title;
+    plate = look.panel;
+    plate.a = kPlateOpacity;
+}
+
 HintsBehaviour& BuildHints(Scene& scene, SceneObject& root, ColorScheme::Scheme scheme,
                            const LayoutBehaviour& layout, const FallGameBehaviour& game,
                            InputKind firstKind) {
-    const MenuLook look = MenuLookFor(scheme);
     HintsBehaviour::Parts parts;
     parts.panel = &scene.CreateObject("HintsPanel");
     parts.panel->SetParent(&root);
@@ -383,10 +397,10 @@ HintsBehaviour& BuildHints(Scene& scene, SceneObject& root, ColorScheme::Scheme 
         parts.lineObjects[static_cast<std::size_t>(i)] = &line;
         parts.lines[static_cast<std::size_t>(i)] = &label;
     }
-    Rgba plateColor = look.panel;
-    plateColor.a = kPlateOpacity;
-    return root.AddComponent<HintsBehaviour>(layout, game, firstKind, parts, look.title,
-                                             plateColor);
+    Rgba textColor;
+    Rgba plateColor;
+    HintsColors(scheme, textColor, plateColor);
+    return root.AddComponent<HintsBehaviour>(layout, game, firstKind, parts, textColor, plateColor);
 }
 
 }  // namespace tessfall::scene

@@ -123,6 +123,8 @@ class HintsBehaviour : public Component {
     float Opacity() const { return opacity_; }
     // What they show now, one line each.
     const std::vector<std::string>& Lines() const;
+    // Another colour scheme's text and plate, at the opacity they are drawn with now.
+    void SetColors(Rgba textColor, Rgba plateColor);
 
   private:
     enum class Phase { Off, Showing, Gone };
@@ -156,6 +158,10 @@ class HintsBehaviour : public Component {
 
 // The hints' objects under `root` (a root after the game's driver, at the world's origin), in
 // the colours of the scheme's menus, and their behaviour on `root`.
+// The hints' text and plate colours in a scheme: the menus' title on their card, a little of the
+// grid showing through.
+void HintsColors(ColorScheme::Scheme scheme, Rgba& text, Rgba& plate);
+
 HintsBehaviour& BuildHints(Scene& scene, SceneObject& root, ColorScheme::Scheme scheme,
                            const LayoutBehaviour& layout, const FallGameBehaviour& game,
                            InputKind firstKind);

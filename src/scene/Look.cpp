@@ -15,6 +15,9 @@ Look LookFor(ColorScheme::Scheme scheme) {
             .digits = {1.0f, 1.0f, 1.0f},
             .captions = {0.86f, 0.88f, 0.92f},
             .flatDigits = {1.0f, 1.0f, 1.0f},
+            .waterMark = {0.72f, 0.50f, 0.50f},
+            .pausePlate = {0.24f, 0.24f, 0.26f},
+            .pauseBars = {1.0f, 1.0f, 1.0f},
         };
     }
     if (scheme == ColorScheme::Scheme::DARK) {

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
+#include "scene/Hints.h"
 #include "scene/HudTextures.h"
 #include "scene/Look.h"
 #include "scene/MenuTextures.h"
@@ -124,6 +125,21 @@ void PaintGameScene(Engine& engine, const GameScene& game, ColorScheme::Scheme s
         PaintRenderer(ChildNamed(*board, "WellShadow"), look.wellShadow);
         PaintRenderer(ChildNamed(*board, "WellPlate"), look.wellPlate);
         PaintRenderer(ChildNamed(*board, "GridGaps"), look.gridGaps);
+        PaintRenderer(ChildNamed(*board, "WaterMark"), look.waterMark);
+    }
+    if (const SceneObject* pause = game.hud.pause) {
+        if (const SceneObject* face = ChildNamed(*pause, "Face")) {
+            for (int i = 0; i < face->ChildCount(); ++i) {
+                SceneObject& part = face->GetChild(i);
+                PaintRenderer(&part, part.GetName() == "Plate" ? look.pausePlate : look.pauseBars);
+            }
+        }
+    }
+    if (game.hints != nullptr) {
+        Rgba text;
+        Rgba plate;
+        HintsColors(scheme, text, plate);
+        game.hints->SetColors(text, plate);
     }
     for (SceneObject* caption :
          {game.hud.scoreCaption, game.hud.levelCaption, game.hud.queueCaption}) {

@@ -11,8 +11,8 @@
 #include "view/FallGameBehaviour.h"
 
 #include <algorithm>
-#include <string_view>
 #include <cmath>
+#include <string_view>
 
 namespace tessfall::scene {
 namespace {

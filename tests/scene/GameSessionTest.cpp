@@ -147,7 +147,7 @@ TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
 TEST_F(AppFixture, ThePauseButtonPausesWithoutTurningTheShapeAndHidesUnderMenus) {
     Build();
     Frames(40);
-    SceneObject& button = *app->game.hud.pause;
+    SceneObject& button = *session->App().game.hud.pause;
     ASSERT_TRUE(button.IsActiveInHierarchy());
     const nlohmann::json playing = Status();
     ASSERT_TRUE(playing["pauseButton"].is_object());
@@ -200,7 +200,7 @@ TEST_F(AppFixture, TheLevelPickerLeavesWithTheGameOverMenu) {
     const std::int64_t started = loop.FrameCount();
     DropToTheEnd();
     ASSERT_EQ(Manager().TopMenu(), Menus().over);
-    const SceneObject& rows = app->game.hud.picker->GetChild(0);
+    const SceneObject& rows = session->App().game.hud.picker->GetChild(0);
     int frames = 0;
     while (rows.IsActiveSelf() && frames < 60) {
         Frames(1);
@@ -220,7 +220,7 @@ TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
     ads.RewardedAds().at(0)->FinishLoad();
     DropToTheEnd();
     ASSERT_EQ(Manager().TopMenu(), Menus().offer);
-    EXPECT_FALSE(app->game.hud.pause->IsActiveSelf());
+    EXPECT_FALSE(session->App().game.hud.pause->IsActiveSelf());
     EXPECT_EQ(Menus().offer->counterText->Text(), "5");
     Frames(70);
     EXPECT_EQ(Menus().offer->counterText->Text(), "4");
@@ -232,7 +232,7 @@ TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
     ads.RewardedAds().at(0)->EarnReward();
     ads.RewardedAds().at(0)->Close();
     EXPECT_EQ(Manager().TopMenu(), nullptr);
-    EXPECT_TRUE(app->game.hud.pause->IsActiveSelf());
+    EXPECT_TRUE(session->App().game.hud.pause->IsActiveSelf());
     EXPECT_LT(Blocks(), blocks);
     Frames(5);
     EXPECT_FALSE(Game().IsGameOver());

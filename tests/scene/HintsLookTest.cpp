@@ -258,17 +258,28 @@ TEST_P(HintsLooks, StandOutOnTheirPlateOverTheWell) {
         EXPECT_GE(contrast, 7.0f) << "contrast with the plate";
     }
 
-    // The pause sign, first on its line: ink, a gap, ink, along its middle.
+    // The pause sign: ink, a gap, ink, along its middle. A wide well takes "· ⏸ to pause" on
+    // the line before; the sign then starts where the text before it ends, as estimated, and
+    // the look begins short of that, in the space after the separator.
     if (c.kind == InputKind::Touch) {
-        const auto sign = std::find_if(seen.lines.begin(), seen.lines.end(),
-                                       [](const Line& l) { return l.text.starts_with("\u23F8"); });
+        const auto sign = std::find_if(seen.lines.begin(), seen.lines.end(), [](const Line& l) {
+            return l.text.find("\u23F8") != std::string::npos;
+        });
         ASSERT_NE(sign, seen.lines.end());
+        const std::string before = sign->text.substr(0, sign->text.find("\u23F8"));
+        const float lineWidth = scene::EstimateTextWidth(sign->text, 1.0f);
+        const float beforeWidth = before.empty() ? 0.0f : scene::EstimateTextWidth(before, 1.0f);
         const int y = sign->box.CenterY();
         const Pixel ink{look.title.r, look.title.g, look.title.b};
         const auto isInk = [&](Pixel p) {
             return Contrast(p, plate) > Contrast(ink, plate) * 0.4f;
         };
         int first = sign->box.left;
+        if (!before.empty()) {
+            first += static_cast<int>(static_cast<float>(sign->box.right - sign->box.left) *
+                                          beforeWidth / lineWidth -
+                                      seen.textPixels * 0.1f);
+        }
         while (first < sign->box.right && !isInk(image.At(first, y))) {
             ++first;
         }

@@ -10,8 +10,9 @@
 #include "engine/sdl/DesktopApp.h"
 #include "logic/FallGameLogic.h"
 #include "platform/SceneObject.h"
-#include "scene/Layout.h"
 #include "scene/GameSession.h"
+#include "scene/Hints.h"
+#include "scene/Layout.h"
 #include "scene/Look.h"
 #include "scene/WellFrame.h"
 #include "support/Image.h"
@@ -104,6 +105,8 @@ Seen RunTo(const FieldCase& c, const std::string& path) {
 
     engine::AppHooks hooks;
     hooks.buildScene = [&](engine::FrameLoop& loop) {
+        // The play field as a returning player sees it: no first game's hints over the well.
+        loop.GetPreferences().SetInt(scene::hints::kKeySeen, 1);
         scene::GameSession::Settings settings;
         settings.scene.tess = c.tess;
         settings.scene.scheme = c.scheme;
