@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/SceneObject.h"
 #include "scene/StatusRecord.h"
+#include "view/GameSoundBehaviour.h"
 
 #include <utility>
 
@@ -127,6 +128,7 @@ std::unique_ptr<GameSession::Built> GameSession::Build(Tess::TessTypes tess) {
     menus.pause->onSwitchTiling.Bind([this] { SwitchTiling(); });
     menus.over->onSwitchTiling.Bind([this] { SwitchTiling(); });
     menus.pause->onCycleScheme.Bind([this] { CycleScheme(); });
+    menus.pause->onToggleSound.Bind([this] { ToggleSoundMuted(loop_); });
     return built;
 }
 

@@ -1,7 +1,11 @@
 #include "scene/Menus.h"
 
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+#include "platform/TextLabel.h"
 #include "scene/DigitMeshes.h"
 #include "scene/MenuLayout.h"
 #include "scene/MenuTextures.h"
@@ -17,6 +21,16 @@
 
 namespace tessfall::scene {
 namespace {
+
+// Keeps a sound button's label on the sound as it is.
+class SoundLabelBehaviour : public Component {
+  public:
+    explicit SoundLabelBehaviour(TextLabel& label) : label_(label) {}
+    void Update() override { label_.SetText(SoundButtonLabel(GetEngine().GetAudio().IsMuted())); }
+
+  private:
+    TextLabel& label_;
+};
 
 using namespace menu;
 
@@ -279,6 +293,10 @@ std::string_view SchemeButtonLabel(ColorScheme::Scheme scheme) {
     return "";
 }
 
+std::string_view SoundButtonLabel(bool muted) {
+    return muted ? "SOUND OFF" : "SOUND ON";
+}
+
 Menus BuildMenus(Scene& scene, Tess::TessTypes tess, ColorScheme::Scheme scheme,
                  SceneObject& anchor) {
     const MenuLook look = MenuLookFor(scheme);
@@ -308,18 +326,24 @@ Menus BuildMenus(Scene& scene, Tess::TessTypes tess, ColorScheme::Scheme scheme,
         {"NewGameButton", ButtonStyle::Secondary, "NEW GAME", "NewGame"},
         {"TilingButton", ButtonStyle::Secondary, TilingButtonLabel(tess), ""},
         {"SchemeButton", ButtonStyle::Secondary, SchemeButtonLabel(scheme), ""},
+        {"SoundButton", ButtonStyle::Secondary, SoundButtonLabel(false), ""},
         {"QuitButton", ButtonStyle::Quiet, "QUIT", "Quit"},
     });
     m.pauseResume = pauseButtons[0];
     m.pauseNewGame = pauseButtons[1];
     m.pauseTiling = pauseButtons[2];
     m.pauseScheme = pauseButtons[3];
-    m.pauseQuit = pauseButtons[4];
+    m.pauseSound = pauseButtons[4];
+    m.pauseQuit = pauseButtons[5];
+    // The sound may be switched elsewhere (--mute, the other tiling's menu): the label reads it
+    // while the menu is up.
+    m.pauseSound.button->GetSceneObject().AddComponent<SoundLabelBehaviour>(*m.pauseSound.label);
     MenuPauseBehaviour* pause = m.pause;
     m.pauseResume.button->onClick.Bind([pause] { pause->Resume(); });
     m.pauseNewGame.button->onClick.Bind([pause] { pause->NewGame(); });
     m.pauseTiling.button->onClick.Bind([pause] { pause->SwitchTiling(); });
     m.pauseScheme.button->onClick.Bind([pause] { pause->CycleScheme(); });
+    m.pauseSound.button->onClick.Bind([pause] { pause->ToggleSound(); });
     m.pauseQuit.button->onClick.Bind([pause] { pause->Exit(); });
     m.frames.push_back({m.pause, b.End()});
 

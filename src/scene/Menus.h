@@ -43,10 +43,10 @@ struct MenuFrame {
 //              by the game's flows
 //   PauseMenu  "PAUSED"; a table of buttons (MenuLayout.h's ButtonGrid): RESUME across the top,
 //              then NEW GAME and the other tiling's name (TRIANGLES or HEXAGONS), the next
-//              scheme's name (LIGHT, DARK or CONTRAST) and QUIT, which call the menu's own
-//              Resume, NewGame, SwitchTiling, CycleScheme and Exit (the messages "Resume",
-//              "NewGame" and "Quit" say when they are shown). The table takes a sixth button
-//              without growing the card: six go two to a row, RESUME beside NEW GAME.
+//              scheme's name (LIGHT, DARK or CONTRAST), SOUND ON or SOUND OFF (as the sound is
+//              now) and QUIT, which call the menu's own Resume, NewGame, SwitchTiling,
+//              CycleScheme, ToggleSound and Exit (the messages "Resume", "NewGame" and "Quit"
+//              say when they are shown). Six buttons go two to a row, RESUME beside NEW GAME.
 //   ContinueMenu  "CONTINUE?", a line offering the advertisement, the countdown in a ring;
 //              WATCH AD (pulsing) and NO THANKS, which call WatchAd and Cancel
 //   GameOverMenu  "GAME OVER", a note under it (MenuGameOverBehaviour::SetNote), the score and
@@ -63,7 +63,7 @@ struct Menus {
     MenuGameOverBehaviour* over = nullptr;
 
     MenuButton mainPlay, mainQuit;
-    MenuButton pauseResume, pauseNewGame, pauseTiling, pauseScheme, pauseQuit;
+    MenuButton pauseResume, pauseNewGame, pauseTiling, pauseScheme, pauseSound, pauseQuit;
     MenuButton offerWatch, offerDecline;
     MenuButton overNewGame, overTiling, overQuit;
 
@@ -79,5 +79,7 @@ Menus BuildMenus(Scene& scene, Tess::TessTypes tess, ColorScheme::Scheme scheme,
 std::string_view TilingButtonLabel(Tess::TessTypes tess);
 // The scheme button's label in `scheme`: the name of the scheme it switches to (NextScheme).
 std::string_view SchemeButtonLabel(ColorScheme::Scheme scheme);
+// The sound button's label: the sound as it is now.
+std::string_view SoundButtonLabel(bool muted);
 
 }  // namespace tessfall::scene

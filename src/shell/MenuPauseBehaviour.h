@@ -6,7 +6,7 @@
 namespace tessfall {
 
 // The menu of a paused game: resume, a new game (on this tiling or the other), the next colour
-// scheme, or leave the app. Escape going down resumes.
+// scheme, the sound on or off, or leave the app. Escape going down resumes.
 class MenuPauseBehaviour : public MenuBehaviour {
   public:
     // Bound in the scene to the manager's PauseResume, PauseNewGame and PauseExit.
@@ -17,6 +17,8 @@ class MenuPauseBehaviour : public MenuBehaviour {
     // game on the other tiling; the next scheme, the game going on.
     Event onSwitchTiling;
     Event onCycleScheme;
+    // Bound in the scene to the sound's switch (muted or not, stored), the game waiting.
+    Event onToggleSound;
 
     // Called by the menu's controls.
     void Resume() { onResume.Raise(); }
@@ -24,6 +26,7 @@ class MenuPauseBehaviour : public MenuBehaviour {
     void Exit() { onExit.Raise(); }
     void SwitchTiling() { onSwitchTiling.Raise(); }
     void CycleScheme() { onCycleScheme.Raise(); }
+    void ToggleSound() { onToggleSound.Raise(); }
 
     void Update() override;
 };

@@ -225,6 +225,9 @@ TEST(MenuLabels, FitTheirButtonsAndCardsInTheRenderersFont) {
             if (child.GetName() == "TilingButton") {
                 texts = {std::string(scene::TilingButtonLabel(Tess::TessTypes::Tri1)),
                          std::string(scene::TilingButtonLabel(Tess::TessTypes::Hexa2))};
+            } else if (child.GetName() == "SoundButton") {
+                texts = {std::string(scene::SoundButtonLabel(false)),
+                         std::string(scene::SoundButtonLabel(true))};
             } else if (child.GetName() == "SchemeButton") {
                 texts.clear();
                 for (const auto& entry : kSchemeNames.Entries()) {

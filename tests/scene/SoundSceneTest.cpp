@@ -120,6 +120,36 @@ TEST_F(SoundApp, ButtonsTheGameAndTheRewardSound) {
     EXPECT_FALSE(Game().IsGameOver());
 }
 
+// The pause menu's sound button: it names the sound as it is, even when the run began muted
+// (--mute) after the menus were built; each press switches it and stores the choice, the game
+// waiting under the menu; muted, nothing sounds from then on.
+TEST_F(SoundApp, ThePauseMenusSoundButtonSwitchesTheSoundAndNamesItAsItIs) {
+    Build(true);
+    Frames(3);
+    Escape();
+    ASSERT_EQ(Manager().TopMenu(), Menus().pause);
+    EXPECT_EQ(Menus().pauseSound.label->Text(), "SOUND OFF");
+    const FallGameLogic* logic = Game().GetLogic();
+
+    Click(Menus().pauseSound);
+    EXPECT_FALSE(loop.GetAudio().IsMuted());
+    EXPECT_FALSE(StatusMuted());
+    EXPECT_EQ(Menus().pauseSound.label->Text(), "SOUND ON");
+    EXPECT_EQ(backend.Preferences().SavedInt(kMutedKey), 0);
+    EXPECT_EQ(Manager().TopMenu(), Menus().pause);
+    EXPECT_EQ(Game().GetLogic(), logic);
+
+    Click(Menus().pauseSound);
+    EXPECT_TRUE(loop.GetAudio().IsMuted());
+    EXPECT_EQ(Menus().pauseSound.label->Text(), "SOUND OFF");
+    EXPECT_EQ(backend.Preferences().SavedInt(kMutedKey), 1);
+    const std::size_t heard = Heard().size();
+    Click(Menus().pauseResume);
+    ASSERT_EQ(Manager().TopMenu(), nullptr);
+    DropToTheEnd();
+    EXPECT_EQ(Heard().size(), heard) << "a muted game sounded";
+}
+
 // SOUND ON / OFF: muted at once, silent from then on, and stored; a new engine on the same
 // preferences (its store holding what the first one saved) starts muted, and switching back
 // stores the sound on again.
