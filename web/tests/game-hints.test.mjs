@@ -19,14 +19,15 @@ after(() => site?.server.close());
 // The hints' text colour in the light scheme (the menus' title colour), as 8-bit RGB.
 const TEXT = [51, 61, 87];
 
-// The lines of hint text on screen: bands of rows holding pixels of the text's colour, across
-// the well below the HUD (whose digits have the same colour). Bands closer than two rows are
-// one line.
-function textLines(page) {
+// The hint text on screen: its lines (bands of rows holding pixels of the text's colour, across
+// the well below the HUD, whose digits have the same colour; bands closer than two rows are one
+// line) and its ink (how many such pixels), which tells one text from another.
+function hintText(page) {
   return measurePicture(
     page,
     (data, width, height, ratio, text) => {
       const inked = [];
+      let ink = 0;
       for (let y = Math.floor(250 * ratio); y < height; y++) {
         let count = 0;
         for (let x = Math.floor(100 * ratio); x < Math.floor(290 * ratio); x++) {
@@ -34,14 +35,15 @@ function textLines(page) {
           if ([0, 1, 2].every((c) => Math.abs(data[i + c] - text[c]) <= 24)) count += 1;
         }
         inked.push(count >= 2);
+        ink += count;
       }
       let lines = 0;
       let gap = Infinity;
-      for (const ink of inked) {
-        if (ink && gap > 2) lines += 1;
-        gap = ink ? 0 : gap + 1;
+      for (const inkedRow of inked) {
+        if (inkedRow && gap > 2) lines += 1;
+        gap = inkedRow ? 0 : gap + 1;
       }
-      return lines;
+      return { lines, ink };
     },
     TEXT
   );
@@ -55,16 +57,20 @@ describe("the first game's hints in the browser", () => {
     await waitForGameTime(page, 0.5);
     assert.equal((await status(page)).hints, true);
     await saveShot(page, "hints-touch.png");
-    // "tap left / right to turn", "drag to move", "swipe down to drop", "⏸ to pause".
-    assert.equal(await textLines(page), 4, "the touch controls, one part a line");
+    // "tap left / right to turn · drag to move", "swipe down to drop · ⏸ to pause": the well
+    // takes most of the phone's width.
+    const touch = await hintText(page);
+    assert.equal(touch.lines, 2, "the touch controls, two parts a line");
 
     // A key drops the first shape: the text turns to the keys' while the next one comes in,
     // far above it.
     await page.keyboard.press("Space");
     const first = await waitForStatus(page, (s) => s.blocks > 0);
     await saveShot(page, "hints-keys.png");
-    // "Q / E turn · A / D move", "S faster · Space drop", "Esc pause".
-    assert.equal(await textLines(page), 3, "the keys' controls");
+    // "Q / E turn · A / D move · S faster", "Space drop · Esc pause".
+    const keys = await hintText(page);
+    assert.equal(keys.lines, 2, "the keys' controls");
+    assert.ok(Math.abs(keys.ink - touch.ink) > 0.1 * touch.ink, `another text: ${JSON.stringify({ touch, keys })}`);
     await waitForGameTime(page, 0.5);
     assert.equal((await status(page)).hints, true, "one landing leaves them");
 
@@ -74,7 +80,7 @@ describe("the first game's hints in the browser", () => {
     assert.ok(gone.time - second.time < 1.5, `gone ${gone.time - second.time} s after the second landing`);
     assert.ok(gone.time < 10, "not the ten seconds' end");
     await waitForGameTime(page, 0.1);
-    assert.equal(await textLines(page), 0, "nothing of them left on screen");
+    assert.equal((await hintText(page)).lines, 0, "nothing of them left on screen");
   });
 
   test("after a game over the page stores them as seen, and a reload shows none", async (t) => {
@@ -94,6 +100,6 @@ describe("the first game's hints in the browser", () => {
     assert.equal(later.menu, null);
     assert.equal(later.hints, false);
     await saveShot(page, "no-hints-after-reload.png");
-    assert.equal(await textLines(page), 0);
+    assert.equal((await hintText(page)).lines, 0);
   });
 });
