@@ -71,11 +71,20 @@ function facesOf(page, rgb) {
 }
 
 // Taps the tiling button: on the game-over menu the one secondary face (beside QUIT); on the
-// pause menu the right one of the row under RESUME (NEW GAME is on its left, the scheme button
-// under it).
+// pause menu the left one of the row under RESUME and NEW GAME (the scheme button on its right,
+// the sound button under it).
 async function tapTilingButton(page, menu) {
   const faces = await facesOf(page, FACES.secondary);
-  const button = menu === "gameOver" ? faces[0] : faces.filter((f) => Math.abs(f.y - faces[0].y) < 4).at(-1);
+  // A face's label may part its colour into an upper and a lower piece: pieces less than a
+  // button's pitch apart are one row.
+  const rows = [];
+  for (const face of faces) {
+    const row = rows.find((r) => Math.abs(r[0].y - face.y) < 40);
+    if (row) row.push(face);
+    else rows.push([face]);
+  }
+  const leftmost = (row) => row?.reduce((a, b) => (b.x < a.x ? b : a));
+  const button = menu === "gameOver" ? faces[0] : leftmost(rows[1]);
   assert.ok(button, `a tiling button on the ${menu} menu: ${JSON.stringify(faces)}`);
   await page.touchscreen.tap(button.x, button.y);
 }

@@ -306,6 +306,9 @@ describe("the game's page around it", () => {
     await page.keyboard.press("Space");
     await waitForStatus(page, (s) => s.blocks > 0);
     await waitForGameFrames(page, 30);
+    // The level picker, up over the well's left side for the game's first 3 s, gone: both
+    // pictures below show the same well.
+    await waitForStatus(page, (s) => s.time >= 3.5);
     const drawn = await whiteBox(page);
     await loseWebGLContext(page);
     const lost = await status(page);
