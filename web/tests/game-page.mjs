@@ -239,8 +239,9 @@ export async function unitsPerCssPixel(page, box) {
 }
 
 // The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
-// `tolerance`): the tallest band of rows in which at least 40 % of the screen's width has that
-// colour (a face is wide; rings, digits, tiles and the banner's pieces of the same hue are not).
+// `tolerance`): the tallest band of rows each with a run of that colour at least a quarter of
+// the screen's width (a face is wide; rings, digits, tiles and the banner's pieces of the same
+// hue are not), centred on the longest run (of two faces side by side, the left one).
 // Null when there is none.
 export function findButton(page, rgb, tolerance = 30) {
   return measurePicture(
@@ -249,19 +250,21 @@ export function findButton(page, rgb, tolerance = 30) {
       let best = null;
       let band = null;
       for (let y = 0; y <= height; y++) {
-        let count = 0;
-        let xs = 0;
-        for (let x = 0; y < height && x < width; x++) {
+        let longest = { length: 0, centre: 0 };
+        let start = -1;
+        for (let x = 0; y < height && x <= width; x++) {
           const i = (y * width + x) * 4;
-          if ([0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol)) {
-            count += 1;
-            xs += x;
+          const match = x < width && [0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol);
+          if (match && start < 0) start = x;
+          if (!match && start >= 0) {
+            if (x - start > longest.length) longest = { length: x - start, centre: (start + x - 1) / 2 };
+            start = -1;
           }
         }
-        if (count >= 0.4 * width) {
+        if (longest.length >= 0.25 * width) {
           band ??= { rows: 0, sumX: 0, sumY: 0 };
           band.rows += 1;
-          band.sumX += xs / count;
+          band.sumX += longest.centre;
           band.sumY += y;
         } else if (band) {
           if (!best || band.rows > best.rows) best = band;
@@ -299,7 +302,8 @@ export function findBright(page, box) {
 }
 
 // The light scheme's button faces (?scheme=light), by style: RESUME, PLAY AGAIN (primary);
-// NEW GAME (secondary); QUIT, NO THANKS (quiet); WATCH AD (reward).
+// NEW GAME, the tiling and scheme buttons (secondary); QUIT, NO THANKS (quiet); WATCH AD
+// (reward).
 export const FACES = {
   primary: [28, 173, 148],
   secondary: [77, 105, 168],

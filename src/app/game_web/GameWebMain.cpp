@@ -47,6 +47,13 @@ EM_JS(int, tessfall_page_prefers_dark, (), {
     return window.matchMedia && window.matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
 });
 
+// A device whose main pointer is a finger, or that takes touches at all: the first game's hints
+// speak of touch until a key is pressed.
+EM_JS(int, tessfall_page_has_touch, (), {
+    const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    return coarse || navigator.maxTouchPoints > 0 ? 1 : 0;
+});
+
 // window.tessfall: frozen, so a page script cannot swap what tests read.
 EM_JS(void, tessfall_install_status_hook, (), {
     window.tessfall = Object.freeze({
@@ -87,14 +94,18 @@ std::string ReadQuery() {
     return query;
 }
 
-// The session on this page: the simulated advertising package in the ?ads mode, under the
-// page's own placements when it offers them.
+// The session on this page: the sound as ?mute says (otherwise as stored), the simulated
+// advertising package in the ?ads mode, under the page's own placements when it offers them.
 void StartSession(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
     scene::GameSession::Settings settings;
-    settings.scene.tess = g.options.tess;
-    settings.scene.scheme = g.options.scheme.value_or(
+    settings.scene.tess = scene::StartingTiling(loop.GetPreferences(), g.options.tess);
+    settings.scene.scheme = scene::StartingScheme(
+        loop.GetPreferences(), g.options.scheme,
         tessfall_page_prefers_dark() != 0 ? ColorScheme::Scheme::DARK : ColorScheme::Scheme::LIGHT);
     settings.scene.newGameRandomSource = [&g] { return g.draws->Source(); };
+    settings.scene.muted = g.options.muted;
+    settings.scene.firstInput =
+        tessfall_page_has_touch() != 0 ? scene::InputKind::Touch : scene::InputKind::Keys;
     settings.ads.mode = g.options.ads;
     settings.ads.seed = seed;
     if (game::PageAdPlacement::IsOffered()) {
