@@ -63,13 +63,17 @@ async function shapeSequence(page, count) {
 describe("a page whose game files do not arrive", () => {
   const wasm = fs.readFileSync(path.join(BUILD_DIR, "tessfall.wasm"));
   const js = fs.readFileSync(path.join(BUILD_DIR, "tessfall.js"));
+  // Cut inside a function's body, past the middle: a script that stops there cannot parse,
+  // wherever the build's text puts its statements (a cut between two would run, and fail
+  // otherwise).
+  const jsCut = js.indexOf("{", js.indexOf("function", js.length / 2)) + 1;
   const cases = [
     { name: "the .wasm cannot be fetched", file: "tessfall.wasm", answer: (route) => route.abort("internetdisconnected") },
     { name: "the .js cannot be fetched", file: "tessfall.js", answer: (route) => route.abort("connectionreset") },
     {
       name: "the .js arrives cut short",
       file: "tessfall.js",
-      answer: (route) => route.fulfill({ status: 200, contentType: "text/javascript", body: js.subarray(0, js.length / 2) }),
+      answer: (route) => route.fulfill({ status: 200, contentType: "text/javascript", body: js.subarray(0, jsCut) }),
       // The browser's own report of the script it could not parse.
       pageError: /^SyntaxError/,
     },
