@@ -12,15 +12,14 @@
 // frames give the same pictures on every run, to compare before and after a change.
 
 #include "FrameFill.h"
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "bots/ShapeDraws.h"
 #include "engine/ads/SimulatedAds.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/GlyphAtlas.h"
 #include "engine/headless/HeadlessApp.h"
 #include "engine/scene/SceneGraph.h"
-#include "scene/Shell.h"
-#include "shell/AdManager.h"
+#include "scene/GameSession.h"
 #include "shell/MainManager.h"
 
 #include <CLI/CLI.hpp>
@@ -36,7 +35,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -121,30 +119,26 @@ Captured Capture(const ScreenCase& screen, State state, Tess::TessTypes tess,
     bots::ShapeDraws draws(1, {});
     game::Autoplay autoplay(draws, state == State::Over ? game::Autoplay::Player::Drop
                                                         : game::Autoplay::Player::Greedy);
-    std::unique_ptr<engine::SimulatedAds> ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> built;
+    std::optional<scene::GameSession> session;
     engine::AppHooks hooks;
     hooks.buildScene = [&](engine::FrameLoop& loop) {
-        ads = std::make_unique<engine::SimulatedAds>(loop, engine::SimulatedAds::Options{});
-        connection.emplace(AdManager::SetUp(loop, *ads));
-        scene::GameSceneSettings settings;
-        settings.tess = tess;
-        settings.scheme = scheme;
-        settings.newGameRandomSource = [&draws] { return draws.Source(); };
-        built = scene::BuildGameApp(loop, settings);
+        scene::GameSession::Settings settings;
+        settings.scene.tess = tess;
+        settings.scene.scheme = scheme;
+        settings.scene.newGameRandomSource = [&draws] { return draws.Source(); };
+        session.emplace(loop, settings);
     };
     std::int64_t frame = 0;
     int settled = 0;
     hooks.afterFrame = [&](engine::FrameLoop& loop) {
         ++frame;
         engine::Backend& backend = loop.GetBackend();
-        const MainManager& manager = *built->shell.manager;
-        const scene::Menus& menus = built->shell.menus;
+        const MainManager& manager = session->Manager();
+        const scene::Menus& menus = session->App().shell.menus;
         bool there = false;
         switch (state) {
             case State::Play:
-                autoplay.AfterFrame(*built->game.game, backend);
+                autoplay.AfterFrame(session->Game(), backend);
                 there = frame >= 1200;  // 20 s of play
                 break;
             case State::Pause:
@@ -155,8 +149,8 @@ Captured Capture(const ScreenCase& screen, State state, Tess::TessTypes tess,
                 there = manager.TopMenu() == menus.pause;
                 break;
             case State::Over:
-                autoplay.AfterFrame(*built->game.game, backend);
-                there = manager.TopMenu() == menus.over && ads->IsBannerShowing();
+                autoplay.AfterFrame(session->Game(), backend);
+                there = manager.TopMenu() == menus.over && session->Simulated()->IsBannerShowing();
                 break;
         }
         // A menu up for a second: its entrance is over and the pulse has come round.
@@ -165,11 +159,7 @@ Captured Capture(const ScreenCase& screen, State state, Tess::TessTypes tess,
             backend.RequestQuit();
         }
     };
-    // The advertising package and the manager's connection to it end before the scene goes.
-    hooks.beforeTeardown = [&](engine::FrameLoop&) {
-        connection.reset();
-        ads.reset();
-    };
+    hooks.beforeTeardown = [&](engine::FrameLoop&) { session.reset(); };
 
     engine::HeadlessAppOptions options;
     options.screen.width = screen.width;
@@ -183,9 +173,9 @@ Captured Capture(const ScreenCase& screen, State state, Tess::TessTypes tess,
 
     Captured c;
     c.frames = frame;
-    const MenuBehaviour* top = built->shell.manager->TopMenu();
+    const MenuBehaviour* top = session->Manager().TopMenu();
     c.menu = top != nullptr ? top->GetSceneObject().GetName() : "none";
-    c.bannerShowing = ads->IsBannerShowing();
+    c.bannerShowing = session->Simulated()->IsBannerShowing();
     engine::FrameLoop& loop = app.Loop();
     ObjectNames names;
     for (int i = 0; i < loop.Graph().RootCount(); ++i) {

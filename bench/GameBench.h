@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "bots/ShapeDraws.h"
 #include "scene/GameScene.h"
 #include "tess/Tess.h"

@@ -3,10 +3,12 @@
 //
 // It checks for WebGL before fetching anything heavy, starts the module on #canvas, shows the
 // loading indicator until the engine reports its first drawn frame, and shows a plain message
-// when the browser cannot run the game. A page that names a service worker in
-// data-service-worker has it registered after the first frame. It keeps the page from scrolling, zooming and opening
-// context menus, and records frame figures the engine reports (window.tessfallShell) so tests
-// and the curious can read them.
+// with a button that reloads when the browser cannot run the game or its files do not arrive
+// (the module's .wasm is fetched here, so that a failed fetch ends in that message too). A page
+// that names a service worker in data-service-worker (none when empty) has it registered after
+// the first frame (and asked at start for a newer deploy).
+// It keeps the page from scrolling, zooming and opening context menus, and records frame
+// figures the engine reports (window.tessfallShell) so tests and the curious can read them.
 (function () {
   "use strict";
 
@@ -15,6 +17,7 @@
   const canvas = document.getElementById("canvas");
   const loading = document.getElementById("loading");
   const message = document.getElementById("message");
+  const retry = message.querySelector("button");
 
   // Ring of the latest frame figures, in milliseconds.
   const RING = 1024;
@@ -58,9 +61,11 @@
       return out;
     },
 
-    // Replaces the page with a message; the engine calls it too when it cannot start.
+    // Replaces the page with a message and a button that reloads it; the engine calls it too
+    // when it cannot start or its graphics cannot go on.
     fail(title, text) {
       this.showMessage("failed", title, text);
+      if (retry) retry.hidden = false;
     },
 
     // The game has ended (the player quit; a page cannot close itself): its goodbye instead.
@@ -78,6 +83,11 @@
     },
   };
   window.tessfallShell = shell;
+  if (retry) retry.addEventListener("click", () => window.location.reload());
+
+  // The loading indicator shows only where this script runs (a page without scripts shows its
+  // <noscript> message alone).
+  loading.hidden = false;
 
   // While playing, touches and gestures belong to the game, not to the page.
   const stop = (event) => event.preventDefault();
@@ -110,8 +120,42 @@
     return;
   }
 
+  function failToLoad(what, error) {
+    console.error("tessfall: could not load " + what + ": " + error);
+    shell.fail(
+      "Tessfall could not load",
+      "The game files did not arrive. Check the connection and try again."
+    );
+  }
+
+  // The module's WebAssembly, compiled as it downloads where the server labels it as such. Any
+  // failure (no connection, an error status, a body cut short) rejects.
+  async function instantiateWasm(url, imports) {
+    const response = await fetch(url, { credentials: "same-origin" });
+    if (!response.ok) throw new Error("HTTP status " + response.status);
+    const type = (response.headers.get("Content-Type") || "").split(";")[0].trim();
+    if (typeof WebAssembly.instantiateStreaming === "function" && type === "application/wasm") {
+      return WebAssembly.instantiateStreaming(response, imports);
+    }
+    return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+  }
+
+  const wasmFile = app + ".wasm";
+  // Set once the module's script has run far enough to ask for its WebAssembly.
+  let wasmRequested = false;
+
   window.Module = {
     canvas,
+    // The runtime's hook for instantiating its WebAssembly: its own loader leaves a failed fetch
+    // as an unhandled rejection, and the page on "Loading…" for ever.
+    instantiateWasm(imports, receiveInstance) {
+      wasmRequested = true;
+      instantiateWasm(wasmFile, imports).then(
+        (result) => receiveInstance(result.instance, result.module),
+        (error) => failToLoad(wasmFile, error)
+      );
+      return {};
+    },
     print: (text) => console.log(text),
     // The runtime's own warnings; real failures arrive through onAbort.
     printErr: (text) => console.warn(text),
@@ -125,9 +169,18 @@
   };
 
   // The page's service worker (data-service-worker), registered once the game draws so that
-  // its caching does not compete with the first load; it keeps the game playable offline.
+  // its caching does not compete with the first load; it keeps the game playable offline. A
+  // page it already answers asks at once for a newer deploy's worker, so that the next start
+  // (online or not) runs the newest build: browsers differ in when, and whether, they look on
+  // their own. Offline there is nothing to look for.
   const worker = script.dataset.serviceWorker;
   if (worker && "serviceWorker" in navigator) {
+    if (navigator.serviceWorker.controller && navigator.onLine !== false) {
+      navigator.serviceWorker
+        .getRegistration()
+        .then((registration) => registration && registration.update())
+        .catch((error) => console.log("tessfall: no update of the service worker: " + error));
+    }
     window.addEventListener(
       "tessfall-first-frame",
       () => {
@@ -142,10 +195,10 @@
   const module = document.createElement("script");
   module.src = app + ".js";
   module.async = true;
-  module.onerror = () =>
-    shell.fail(
-      "Tessfall could not load",
-      "The game files did not arrive. Check the connection and reload the page."
-    );
+  module.onerror = () => failToLoad(module.src, "the request failed");
+  // A script that arrived but did not run (cut short, or not the module at all).
+  module.onload = () => {
+    if (!wasmRequested && shell.state === "loading") failToLoad(module.src, "it did not start");
+  };
   document.body.appendChild(module);
 })();

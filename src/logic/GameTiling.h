@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NameTable.h"
 #include "core/Vec2.h"
 #include "tess/Tess.h"
 
@@ -16,7 +17,7 @@ namespace tessfall {
 // Threads: shared and immutable. Get may be called from any thread at once (the first caller
 // builds a tiling, the others wait for it), and games on several threads read the same one.
 struct GameTiling {
-    // Tri1 or Hexa2; other types throw std::invalid_argument.
+    // A tiling of kTilingNames (Tri1 or Hexa2); other types throw std::invalid_argument.
     static const GameTiling& Get(Tess::TessTypes type);
 
     explicit GameTiling(Tess::TessTypes type);
@@ -35,5 +36,12 @@ struct GameTiling {
     int patternColumnCount;  // distinct tile-centre x positions per cell
     float horizontalStep;    // one column: cell width / patternColumnCount
 };
+
+// The tilings a game is played on, by name: the desktop's --tess, the page's ?tess=, the
+// simulator's scripts and the status record read and write these.
+inline constexpr auto kTilingNames = MakeNameTable<Tess::TessTypes>({
+    {Tess::TessTypes::Tri1, "Tri1"},
+    {Tess::TessTypes::Hexa2, "Hexa2"},
+});
 
 }  // namespace tessfall

@@ -21,6 +21,10 @@ constexpr float kGapsZ = 0.1f;
 constexpr float kPlateZ = 0.2f;
 constexpr float kShadowZ = 0.3f;
 constexpr float kBackdropZ = 50.0f;
+// The water mark: a thin line just in front of the grid's cells, behind the ghost (−0.01) and
+// the blocks, so that a shape passing it or resting at it covers it.
+constexpr float kWaterMarkWidth = 0.12f;
+constexpr float kWaterMarkZ = -0.005f;
 
 // A plate on `box`. With a front plate (`front`, corners rounded by `frontRadius`) that always
 // hides its middle, only a ring is drawn: its hole is inset uniformly by the widest margin
@@ -70,6 +74,10 @@ PlayField BuildPlayField(Scene& scene, Tess::TessTypes type, ColorScheme::Scheme
     MakePlate(scene, *p.board, "WellPlate", frame.plate, kPlateRadius, kPlateZ, look.wellPlate,
               &frame.grid);
     MakePlate(scene, *p.board, "GridGaps", frame.grid, 0.0f, kGapsZ, look.gridGaps);
+    MakePlate(
+        scene, *p.board, "WaterMark",
+        Box::Around({frame.grid.Center().x, frame.waterMarkY}, frame.grid.Width(), kWaterMarkWidth),
+        0.0f, kWaterMarkZ, look.waterMark);
 
     p.driver = &scene.CreateObject("Game");
     p.driver->SetParent(p.board);

@@ -1,11 +1,13 @@
 #include "LogicTestUtil.h"
 #include "logic/FallGameLogic.h"
+#include "logic/GameTiling.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -70,6 +72,16 @@ const WellCase kWells[] = {
     {TessTypes::Tri1, 360, 35, 4, 3.4641016f / 4.0f, 22.4995f, 21, 8.660254f, 10},
     {TessTypes::Hexa2, 300, 50, 2, 1.5f, 32.475452f, 36, 9.75f, 18},
 };
+
+// The tilings that options, scripts and records name are the wells above, every one of them.
+TEST(FallGameLogic, EveryNamedTilingIsAWellAGameIsPlayedOn) {
+    ASSERT_EQ(kTilingNames.Entries().size(), std::size(kWells));
+    for (const WellCase& w : kWells) {
+        EXPECT_FALSE(kTilingNames.Name(w.type).empty());
+        EXPECT_EQ(kTilingNames.Parse(kTilingNames.Name(w.type)), w.type);
+        EXPECT_EQ(GameTiling::Get(w.type).tess, Tess::GetTessType(w.type));
+    }
+}
 
 class Wells : public testing::TestWithParam<WellCase> {};
 

@@ -1,16 +1,17 @@
 // The menus drawn for real: the whole app in a desktop window (SDL2, GLES2 under a virtual X
 // server), each menu reached as a player reaches it — Escape for the pause menu, shapes dropped
 // to a game over for the continue offer, Escape released on it for the game-over menu with the
-// banner below — on both tilings, Tri1 in the light scheme and Hexa2 in the dark one. Each
+// banner below, in the scheme's colours — on both tilings, Tri1 in the light scheme and Hexa2
+// in the dark one, and the pause and game-over menus in the contrast scheme. Each
 // picture is checked by regions and colours taken from the scene's own objects and kept in
 // TESSFALL_SCREENSHOT_DIR to be looked at.
 
 #include "bots/ShapeDraws.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/sdl/DesktopApp.h"
 #include "platform/SceneObject.h"
+#include "scene/GameSession.h"
+#include "scene/Layout.h"
 #include "scene/Look.h"
-#include "scene/Shell.h"
 #include "shell/AdManager.h"
 #include "support/Image.h"
 #include "support/Xvfb.h"
@@ -25,7 +26,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -85,6 +85,8 @@ struct Seen {
     std::int32_t bestShown = 0;
     bool bannerShown = false;
     ScreenRect banner;
+    ScreenRect pause;  // where the pause button stands while no menu is (pixels, y up)
+    bool pauseShown = true;
     int width = 0;
     int height = 0;
 };
@@ -158,7 +160,8 @@ Seen RunTo(const LookCase& c, const std::string& path) {
     const std::string prefs = testsupport::TempPath(std::string("menu-prefs-") + c.name);
     std::filesystem::remove(prefs);
     if (c.largestNumbers) {
-        std::ofstream(prefs) << "bestScore=" << kLargestBest << "\n";
+        std::ofstream(prefs) << FallGameBehaviour::BestScoreKeyFor(c.tess) << "=" << kLargestBest
+                             << "\n";
     }
     engine::DesktopAppOptions options;
     options.backend.window.width = c.width;
@@ -167,9 +170,7 @@ Seen RunTo(const LookCase& c, const std::string& path) {
     options.screenshotPath = path;
 
     bots::ShapeDraws draws(3, {});
-    std::unique_ptr<engine::SimulatedAds> ads;
-    std::optional<AdManager::Connection> connection;
-    std::optional<scene::GameApp> app;
+    std::optional<scene::GameSession> session;
     Seen seen;
     int frame = 0;
     int shownFor = 0;
@@ -177,18 +178,18 @@ Seen RunTo(const LookCase& c, const std::string& path) {
 
     engine::AppHooks hooks;
     hooks.buildScene = [&](engine::FrameLoop& loop) {
-        ads = std::make_unique<engine::SimulatedAds>(loop);
-        connection.emplace(AdManager::SetUp(loop, *ads));
-        scene::GameSceneSettings settings;
-        settings.tess = c.tess;
-        settings.scheme = c.scheme;
-        settings.newGameRandomSource = [&draws] { return draws.Source(); };
-        app = scene::BuildGameApp(loop, settings);
+        scene::GameSession::Settings settings;
+        settings.scene.tess = c.tess;
+        settings.scene.scheme = c.scheme;
+        settings.scene.newGameRandomSource = [&draws] { return draws.Source(); };
+        session.emplace(loop, settings);
     };
     hooks.afterFrame = [&](engine::FrameLoop& loop) {
         engine::Backend& backend = loop.GetBackend();
-        MainManager& manager = *app->shell.manager;
-        const scene::Menus& menus = app->shell.menus;
+        const scene::GameApp& app = session->App();
+        const engine::SimulatedAds& ads = *session->Simulated();
+        MainManager& manager = *app.shell.manager;
+        const scene::Menus& menus = app.shell.menus;
         const auto tap = [&](Key key) {
             backend.InjectKey(key, true);
             backend.InjectKey(key, false);
@@ -224,10 +225,10 @@ Seen RunTo(const LookCase& c, const std::string& path) {
             // preference file.
             menus.over->SetScore(kTenDigitScore);
             // And the same score in the HUD behind the card (the game stands still under it).
-            app->game.hud.scoreNumber->SetNumber(kTenDigitScore);
+            app.game.hud.scoreNumber->SetNumber(kTenDigitScore);
             scoreSet = true;
         }
-        const bool waitForBanner = c.menu == Shown::GameOver && !ads->IsBannerShowing();
+        const bool waitForBanner = c.menu == Shown::GameOver && !ads.IsBannerShowing();
         const bool waitForScore = c.largestNumbers && !scoreSet;
         shownFor =
             manager.TopMenu() == wanted && !waitForBanner && !waitForScore ? shownFor + 1 : 0;
@@ -237,7 +238,9 @@ Seen RunTo(const LookCase& c, const std::string& path) {
         }
     };
     hooks.beforeTeardown = [&](engine::FrameLoop& loop) {
-        const MainManager& manager = *app->shell.manager;
+        const scene::GameApp& app = session->App();
+        const engine::SimulatedAds& ads = *session->Simulated();
+        const MainManager& manager = *app.shell.manager;
         if (const MenuBehaviour* top = manager.TopMenu()) {
             const SceneObject& menu = top->GetSceneObject();
             seen.menu = menu.GetName();
@@ -263,19 +266,21 @@ Seen RunTo(const LookCase& c, const std::string& path) {
             if (SceneObject* best = ChildNamed(menu, "Best")) {
                 seen.bestDigits = DrawnPixels(loop, *best);
             }
-            seen.hudScore = DrawnPixels(loop, *app->game.hud.score);
-            seen.hudScoreShown = app->game.hud.scoreNumber->number;
-            if (top == app->shell.menus.over) {
-                seen.scoreShown = app->shell.menus.over->scoreNumberBehaviour->number;
-                seen.bestShown = app->shell.menus.over->bestNumberBehaviour->number;
+            seen.hudScore = DrawnPixels(loop, *app.game.hud.score);
+            seen.hudScoreShown = app.game.hud.scoreNumber->number;
+            if (top == app.shell.menus.over) {
+                seen.scoreShown = app.shell.menus.over->scoreNumberBehaviour->number;
+                seen.bestShown = app.shell.menus.over->bestNumberBehaviour->number;
             }
         }
-        seen.bannerShown = ads->IsBannerShowing();
-        seen.banner = ads->BannerRect();
+        seen.pause = scene::ToScreen(app.game.layout->Current(), loop.GetScreen(),
+                                     app.game.layout->Current().pause);
+        seen.pauseShown = app.game.hud.pause->IsActiveInHierarchy();
+        seen.bannerShown = ads.IsBannerShowing();
+        seen.banner = ads.BannerRect();
         seen.width = loop.GetScreen().width;
         seen.height = loop.GetScreen().height;
-        connection.reset();
-        ads.reset();
+        session.reset();
     };
     EXPECT_EQ(engine::RunDesktopApp(options, hooks), engine::kExitDone);
     std::filesystem::remove(prefs);
@@ -319,6 +324,20 @@ TEST_P(MenuLooks, ShowTheCardTitleAndButtonsInTheSchemesColours) {
               (around.backdropTop.r + around.backdropTop.g + around.backdropTop.b) / 3.0f - 0.04f)
         << "veil";
 
+    // The pause button is hidden under every menu: where it stands, only the veiled backdrop.
+    EXPECT_FALSE(seen.pauseShown);
+    const int pauseTop = seen.height - static_cast<int>(seen.pause.y + seen.pause.height);
+    const int pauseLeft = static_cast<int>(seen.pause.x);
+    float darkest = 1.0f;
+    float brightest = 0.0f;
+    image.Count(pauseLeft, pauseTop, pauseLeft + static_cast<int>(seen.pause.width),
+                pauseTop + static_cast<int>(seen.pause.height), [&](Pixel p) {
+                    darkest = std::min(darkest, testsupport::Brightness(p));
+                    brightest = std::max(brightest, testsupport::Brightness(p));
+                    return true;
+                });
+    EXPECT_LT(brightest - darkest, 0.05f) << "something drawn where the pause button stands";
+
     switch (c.menu) {
         case Shown::Continue: {
             // The ring in its colour at its edge, the countdown's digit inside.
@@ -341,6 +360,21 @@ TEST_P(MenuLooks, ShowTheCardTitleAndButtonsInTheSchemesColours) {
             ASSERT_TRUE(seen.bannerShown);
             EXPECT_LT(seen.card.bottom,
                       seen.height - static_cast<int>(seen.banner.y + seen.banner.height));
+            // It follows the scheme: a light bar under the light game, a dark one (dark on
+            // dark) under the others. Most of it is its bare surface.
+            const bool dark = c.scheme != ColorScheme::Scheme::LIGHT;
+            const int bannerTop =
+                seen.height - static_cast<int>(seen.banner.y + seen.banner.height);
+            const int bannerBottom = seen.height - static_cast<int>(seen.banner.y);
+            const int left = static_cast<int>(seen.banner.x);
+            const int right = static_cast<int>(seen.banner.x + seen.banner.width);
+            const int surface =
+                image.Count(left, bannerTop + 2, right, bannerBottom - 2, [&](Pixel p) {
+                    const float b = testsupport::Brightness(p);
+                    return dark ? b < 0.22f : b > 0.95f;
+                });
+            EXPECT_GT(surface, (right - left) * (bannerBottom - bannerTop - 4) / 2)
+                << (dark ? "a dark banner" : "a light banner");
             break;
         }
         default:
@@ -407,6 +441,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"continue-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK,
                  Shown::Continue},
         LookCase{"gameOver-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK,
+                 Shown::GameOver},
+        LookCase{"pause-Tri1-contrast", Tess::TessTypes::Tri1, ColorScheme::Scheme::CONTRAST,
+                 Shown::Pause},
+        LookCase{"gameOver-Hexa2-contrast", Tess::TessTypes::Hexa2, ColorScheme::Scheme::CONTRAST,
                  Shown::GameOver},
         LookCase{"gameOver-largest-Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT,
                  Shown::GameOver, 390, 844, true},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -186,23 +187,26 @@ TEST_P(HaltedFrames, DoNotAdvanceTheGame) {
     const HaltCase& c = GetParam();
     Frames(40);  // the level picker is fully in
     const float y = Out().shapePosition.y;
+    const std::uint64_t steps = game->GetStepCount();
     c.halt(*this);
     Frames(3);
     EXPECT_EQ(Out().shapePosition.y, y) << "while halted";
     c.resume(*this);
     Frames(c.extraSkipped);
     EXPECT_EQ(Out().shapePosition.y, y) << "just after";
+    EXPECT_EQ(game->GetStepCount(), steps) << "a skipped frame is no step";
     Frames(1);
     EXPECT_LT(Out().shapePosition.y, y) << "then";
+    EXPECT_EQ(game->GetStepCount(), steps + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HaltedFrames,
     ::testing::Values(HaltCase{"Paused", [](GameFixture& f) { f.game->Pause(); },
                                [](GameFixture& f) { f.game->Resume(); }, 1},
-                      HaltCase{"InTheBackground",
-                               [](GameFixture& f) { f.switchable.inForeground = false; },
-                               [](GameFixture& f) { f.switchable.inForeground = true; }, 1},
+                      // The frame that takes the focus back was away for part of its time.
+                      HaltCase{"InTheBackground", [](GameFixture& f) { f.backend.LoseFocus(); },
+                               [](GameFixture& f) { f.backend.GainFocus(); }, 2},
                       // Level 1's row, at the picker's holder; the release frame is held as well.
                       HaltCase{"LevelPickerHoldsThePointer",
                                [](GameFixture& f) {

@@ -134,11 +134,12 @@ class GameFixture : public ViewFixture {
         // Queues the keys of the next frame; call before each frame.
         void PressNextKeys() {
             const StepOutput* out = fixture.game->GetLastOutput();
+            const std::uint64_t step = fixture.game->GetStepCount();
             if (out != nullptr && out->newShapeCreated && out->newShape && !out->gameOver &&
-                out->newShape.get() != plannedShape) {
+                step != plannedStep) {
                 intents = bot.PlanIntents(fixture.Logic(), *out);
                 next = 0;
-                plannedShape = out->newShape.get();
+                plannedStep = step;
             }
             if (next >= intents.size() || ++wait < framesPerKey) {
                 return;
@@ -172,9 +173,10 @@ class GameFixture : public ViewFixture {
         std::size_t next = 0;
         int framesPerKey;
         int wait = 0;
-        // The shape the current plan is for: a frame the driver skips keeps the output that
-        // brought the shape in, and the shape is planned once.
-        const void* plannedShape = nullptr;
+        // The step whose new shape the current plan is for: a frame the driver skips keeps the
+        // output that brought the shape in, and the shape is planned once. Not the shape
+        // record's address, which the next shape's record may take at once.
+        std::uint64_t plannedStep = 0;
     };
 
     std::unique_ptr<bots::ShapeDraws> draws;

@@ -1,5 +1,6 @@
 #include "sim/Script.h"
 
+#include "logic/GameTiling.h"
 #include "sim/JsonText.h"
 
 #include <nlohmann/json.hpp>
@@ -94,32 +95,6 @@ ScriptFrame ParseFrame(const Json& frame, const std::string& where) {
 
 }  // namespace
 
-std::optional<Tess::TessTypes> ParsePlayableTess(std::string_view name) {
-    if (name == "Tri1") {
-        return Tess::TessTypes::Tri1;
-    }
-    if (name == "Hexa2") {
-        return Tess::TessTypes::Hexa2;
-    }
-    return std::nullopt;
-}
-
-std::string TessName(Tess::TessTypes type) {
-    switch (type) {
-        case Tess::TessTypes::Tri1:
-            return "Tri1";
-        case Tess::TessTypes::Tri2:
-            return "Tri2";
-        case Tess::TessTypes::Hexa1:
-            return "Hexa1";
-        case Tess::TessTypes::Hexa2:
-            return "Hexa2";
-        case Tess::TessTypes::Unknown:
-            break;
-    }
-    return "Unknown";
-}
-
 Script ParseScript(std::string_view text) {
     Json root;
     try {
@@ -141,10 +116,10 @@ Script ParseScript(std::string_view text) {
     if (!tess.is_string()) {
         Fail("tess", "not a string");
     }
-    const auto type = ParsePlayableTess(tess.get<std::string>());
+    const auto type = kTilingNames.Parse(tess.get<std::string>());
     if (!type) {
-        Fail("tess",
-             "unknown tessellation \"" + tess.get<std::string>() + "\" (expected Tri1 or Hexa2)");
+        Fail("tess", "unknown tessellation \"" + tess.get<std::string>() + "\" (expected " +
+                         kTilingNames.Alternatives() + ")");
     }
     script.tess = *type;
     script.seed = static_cast<std::uint32_t>(Integer(
@@ -189,14 +164,15 @@ void CheckShapeIds(const Script& script, int shapeCount) {
         if (script.shapes[i] >= shapeCount) {
             Fail("shapes[" + std::to_string(i) + "]",
                  "shape id " + std::to_string(script.shapes[i]) + " outside the catalogue of " +
-                     std::to_string(shapeCount) + " shapes of " + TessName(script.tess));
+                     std::to_string(shapeCount) + " shapes of " +
+                     std::string(kTilingNames.Name(script.tess)));
         }
     }
 }
 
 void WriteScript(std::ostream& out, const Script& script) {
     nlohmann::ordered_json head;
-    head["tess"] = TessName(script.tess);
+    head["tess"] = kTilingNames.Name(script.tess);
     head["seed"] = script.seed;
     head["shapes"] = script.shapes;
     std::string text = DumpJson(head);

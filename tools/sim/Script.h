@@ -40,14 +40,10 @@ struct Script {
     bool operator==(const Script&) const = default;
 };
 
-// The tessellations a game can be played on, by name ("Tri1", "Hexa2"); nullopt otherwise.
-std::optional<Tess::TessTypes> ParsePlayableTess(std::string_view name);
-std::string TessName(Tess::TessTypes type);
-
 // Reads a script from JSON text. Throws InputError for malformed or truncated text, a missing,
-// unknown or mistyped key, a tessellation other than Tri1 or Hexa2, a seed outside 32 bits, a
-// negative shape value, a rotation beyond -6 … 6, and a number that is not finite as a
-// 32-bit float.
+// unknown or mistyped key, a tessellation not named in kTilingNames (logic/GameTiling.h), a
+// seed outside 32 bits, a negative shape value, a rotation beyond -6 … 6, and a number that is
+// not finite as a 32-bit float.
 Script ParseScript(std::string_view text);
 // ParseScript of a file's contents; a file that cannot be read is an InputError too.
 Script ReadScriptFile(const std::string& path);

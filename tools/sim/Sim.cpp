@@ -1,5 +1,6 @@
 #include "sim/Sim.h"
 
+#include "logic/GameTiling.h"
 #include "logic/RulesFuzzer.h"
 #include "sim/Play.h"
 #include "sim/Script.h"
@@ -19,9 +20,10 @@ namespace tessfall::sim {
 namespace {
 
 Tess::TessTypes TessOption(const std::string& name) {
-    const auto type = ParsePlayableTess(name);
+    const auto type = kTilingNames.Parse(name);
     if (!type) {
-        throw InputError("unknown tessellation \"" + name + "\" (expected Tri1 or Hexa2)");
+        throw InputError("unknown tessellation \"" + name + "\" (expected " +
+                         kTilingNames.Alternatives() + ")");
     }
     return *type;
 }
@@ -55,7 +57,7 @@ int RunPlay(const PlayOptions& options, bool quiet, std::ostream& out, std::ostr
         // Find out now, not after a long game, that the file cannot be written.
         WriteScriptFile(options.recordPath, Script{options.tess, options.seed, {}, {}});
     }
-    out << "play " << TessName(options.tess) << ", bot "
+    out << "play " << kTilingNames.Name(options.tess) << ", bot "
         << (options.bot == BotKind::Greedy ? "greedy" : "random") << ", seed " << options.seed
         << ", " << options.games << " game(s), up to " << options.continues
         << " continue(s) per game, " << options.maxFrames << " frames at most per game\n";
@@ -134,7 +136,7 @@ int RunFuzz(RulesFuzzOptions options, const std::string& faultPath, bool quiet, 
     const RulesFuzzReport report = RunRulesFuzz(options);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    out << "fuzz " << TessName(options.type) << ", seed " << options.seed << ": frames "
+    out << "fuzz " << kTilingNames.Name(options.type) << ", seed " << options.seed << ": frames "
         << report.frames << ", games " << report.games << ", landings " << report.landings
         << ", rows " << report.rowsCleared << ", continues " << report.continues
         << ", highest level " << report.highestLevel_0 + 1 << "\n";
@@ -160,7 +162,7 @@ int RunFuzz(RulesFuzzOptions options, const std::string& faultPath, bool quiet, 
 
 // Everything the command line sets; the tessellation and seed are shared by play and fuzz.
 struct Request {
-    std::string tessName = "Tri1";
+    std::string tessName{kTilingNames.Name(Tess::TessTypes::Tri1)};
     std::uint32_t seed = 1;
     bool quiet = false;
     PlayOptions play;
@@ -186,7 +188,8 @@ CLI::App* AddPlayCommand(CLI::App& app, Request& request) {
         "left, --continues per game (default 1, like the one rewarded continue of the app); "
         "then the game ends.");
     PlayOptions& play = request.play;
-    command->add_option("--tess", request.tessName, "Tri1 or Hexa2")->capture_default_str();
+    command->add_option("--tess", request.tessName, kTilingNames.Alternatives())
+        ->capture_default_str();
     command->add_option("--seed", request.seed, "shape draws of game g come from seed + g - 1")
         ->capture_default_str();
     command->add_option("--games", play.games, "games to play")
@@ -225,7 +228,8 @@ CLI::App* AddFuzzCommand(CLI::App& app, Request& request) {
         "Run the rules' fuzz driver: random and extreme inputs, invariants checked after every "
         "step, landings onto occupied cells counted. Exit status 1 when it finds a fault.");
     RulesFuzzOptions& fuzz = request.fuzz;
-    command->add_option("--tess", request.tessName, "Tri1 or Hexa2")->capture_default_str();
+    command->add_option("--tess", request.tessName, kTilingNames.Alternatives())
+        ->capture_default_str();
     command->add_option("--frames", fuzz.frames, "frames to play")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();

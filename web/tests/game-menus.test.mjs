@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
-import { requireBuild, saveShot, startSite } from "./harness.mjs";
+import { START_TIMEOUT, requireBuild, saveShot, startSite, waitForPageFrames } from "./harness.mjs";
 import {
   FACES,
   adCardShown,
@@ -17,6 +17,7 @@ import {
   tapButton,
   waitForGameEnd,
   waitForGameFrames,
+  waitForGameTime,
   waitForStatus,
 } from "./game-page.mjs";
 
@@ -40,24 +41,30 @@ async function playToContinueOffer(page) {
   throw new Error(`no continue offer: ${JSON.stringify(await status(page))}`);
 }
 
-// Waits until `seconds` have passed since the first frame: the first interstitial is allowed
-// 15 s of frame time after the start.
-async function waitSinceStart(page, seconds) {
-  await page.waitForFunction((s) => performance.now() - window.tessfallShell.firstFrameAt > s * 1000, seconds, {
-    timeout: (seconds + 20) * 1000,
-    polling: 250,
-  });
+// Waits until an interstitial may show: the first is allowed 15 s of frame time after the
+// start, however long the machine takes to run them.
+function waitForInterstitialAllowed(page) {
+  return waitForStatus(page, (s) => s.timeToNextAd <= 0, null, START_TIMEOUT + 3000 * 15);
+}
+
+// Waits until the simulated package's full-screen card is up (and, with `closable`, its close
+// button works), then for two frames more, so that a picture shows it drawn.
+async function waitForAdCard(page, closable = false) {
+  const shown = await waitForStatus(page, (s, c) => s.adCard !== null && (!c || s.adCard.closable), closable, START_TIMEOUT + 3000 * 5);
+  await waitForGameFrames(page, 2);
+  return shown;
 }
 
 describe("the game's menus in the browser", () => {
   test("a hidden page pauses the game, which does not advance until the player resumes", async (t) => {
     const { browser, page } = await openGame(t, site, { query: "?seed=5&scheme=light" });
-    await waitForGameFrames(page, 45);
+    await waitForGameTime(page, 0.75);
     await saveShot(page, "play-field.png");
+    // The page's visibilitychange is taken at once: no frame runs after it.
     await setHidden(page, true);
-    await page.waitForTimeout(100);
     const hidden = await status(page);
-    await page.waitForTimeout(700);
+    // The page's own frames go on; the engine's would have run in each of them.
+    await waitForPageFrames(page, 40);
     const still = await status(page);
     assert.equal(still.frames, hidden.frames, "no frame runs while hidden");
     assert.equal(still.shape.y, hidden.shape.y);
@@ -85,12 +92,13 @@ describe("the game's menus in the browser", () => {
     assert.ok(offer.blocks > 0);
     await saveShot(page, "continue.png");
     await tapButton(page, FACES.reward); // WATCH AD
-    await page.waitForTimeout(1000);
+    const watching = await waitForAdCard(page);
     assert.ok(await adCardShown(page), "the simulated rewarded advertisement is up");
     await saveShot(page, "rewarded-ad.png");
-    assert.equal((await status(page)).menu, "continue", "the offer stays while the advertisement plays");
-    // The reward comes at the end of the card's countdown: the offer goes, the stack is lowered.
-    const rewarded = await waitForStatus(page, (s) => s.menu === null, null, 20000);
+    assert.equal(watching.menu, "continue", "the offer stays while the advertisement plays");
+    // The reward comes at the end of the card's countdown (10 s of frame time): the offer
+    // goes, the stack is lowered.
+    const rewarded = await waitForStatus(page, (s) => s.menu === null, null, START_TIMEOUT + 3000 * 10);
     assert.equal(rewarded.score, offer.score);
     assert.ok(rewarded.blocks < offer.blocks, `${offer.blocks} blocks before, ${rewarded.blocks} after`);
     // The player closes the card (the back key) and plays on; the next game over has no
@@ -109,7 +117,8 @@ describe("the game's menus in the browser", () => {
     assert.equal(first.menu, "gameOver");
     assert.ok(first.score > 0);
     assert.equal(first.best, first.score, "the best is stored at once");
-    await page.waitForTimeout(300);
+    // The menu's numbers are drawn from its first update on.
+    await waitForGameFrames(page, 3);
     const firstCard = await cardHalves(page);
     await saveShot(page, "game-over.png");
 
@@ -119,7 +128,7 @@ describe("the game's menus in the browser", () => {
     assert.equal(second.menu, "gameOver");
     assert.ok(second.score < first.score, `the second seed no longer ends lower (${second.score})`);
     assert.equal(second.best, first.score);
-    await page.waitForTimeout(300);
+    await waitForGameFrames(page, 3);
     const secondCard = await cardHalves(page, firstCard?.region);
     await saveShot(page, "game-over-after-reload.png");
     assert.ok(firstCard && secondCard, "the game-over card is on screen");
@@ -198,8 +207,9 @@ function cardHalves(page, region = null) {
 
 // A page's ad-placement functions in the common web-games shape, recording every call in
 // window.adCalls: adConfig's settings, and each break's type, name and the callbacks it got, in
-// order. An advertisement plays for a second. Rewarded breaks are offered (beforeReward) when
-// `offerRewards`, else answered "notReady".
+// order. An advertisement plays until the test ends it with window.endAd() (set while one
+// plays), so what the test sees under it does not depend on how quickly it looks. Rewarded
+// breaks are offered (beforeReward) when `offerRewards`, else answered "notReady".
 const AD_BREAK_STUB = ({ offerRewards }) => {
   const calls = { configs: [], breaks: [] };
   window.adCalls = calls;
@@ -213,11 +223,12 @@ const AD_BREAK_STUB = ({ offerRewards }) => {
     };
     const play = () => {
       call("beforeAd");
-      setTimeout(() => {
+      window.endAd = () => {
+        window.endAd = null;
         if (placement.type === "reward") call("adViewed");
         call("afterAd");
         call("adBreakDone", { breakStatus: "viewed" });
-      }, 1000);
+      };
     };
     if (placement.type !== "reward") play();
     else if (offerRewards) call("beforeReward", play);
@@ -226,6 +237,11 @@ const AD_BREAK_STUB = ({ offerRewards }) => {
 };
 
 const adCalls = (page) => page.evaluate(() => window.adCalls);
+
+// Waits until the stub plays an advertisement of `type`; endAd(page) ends it.
+const waitForAdPlaying = (page, type) =>
+  page.waitForFunction((t) => window.endAd && window.adCalls.breaks.at(-1).type === t, type);
+const endAd = (page) => page.evaluate(() => window.endAd());
 
 describe("advertisements on the web", () => {
   test("the page's adBreak shows the interstitial at a new game, the game held while it plays", async (t) => {
@@ -241,18 +257,17 @@ describe("advertisements on the web", () => {
     assert.deepEqual(early.configs, [{ preloadAdBreaks: "on", sound: "off" }]);
     assert.deepEqual(early.breaks.map((b) => [b.type, b.events.join(" ")]), [["reward", "adBreakDone"]]);
 
-    await waitSinceStart(page, 16);
+    await waitForInterstitialAllowed(page);
     await tapButton(page, FACES.primary); // PLAY AGAIN
-    await page.waitForFunction(() => window.adCalls.breaks.some((b) => b.type === "next"));
-    const held = await status(page);
-    await page.waitForTimeout(500);
-    const meanwhile = await status(page);
+    await waitForAdPlaying(page, "next");
+    // Frames run under the page's advertisement, and the autoplay drops in each of them.
+    const meanwhile = await waitForGameFrames(page, 30);
     assert.equal(meanwhile.menu, null);
-    assert.ok(meanwhile.frames > held.frames, "frames run under the page's advertisement");
     assert.equal(meanwhile.blocks, 0, "the autoplay's drops do not reach the held game");
     assert.ok(!(await adCardShown(page)), "no simulated card over the page's advertisement");
 
-    const after = await waitForStatus(page, (s) => s.blocks > 0, null, 5000);
+    await endAd(page);
+    const after = await waitForStatus(page, (s) => s.blocks > 0);
     assert.equal(after.menu, null);
     const interstitials = (await adCalls(page)).breaks.filter((b) => b.type === "next");
     assert.equal(interstitials.length, 1);
@@ -267,7 +282,9 @@ describe("advertisements on the web", () => {
     });
     const offer = await playToContinueOffer(page);
     await tapButton(page, FACES.reward); // WATCH AD
-    const rewarded = await waitForStatus(page, (s) => s.menu === null, null, 10000);
+    await waitForAdPlaying(page, "reward");
+    await endAd(page);
+    const rewarded = await waitForStatus(page, (s) => s.menu === null);
     assert.ok(rewarded.blocks < offer.blocks, `${offer.blocks} blocks before, ${rewarded.blocks} after`);
     const shown = (await adCalls(page)).breaks.filter((b) => b.events.includes("beforeAd"));
     assert.deepEqual(
@@ -283,16 +300,18 @@ describe("advertisements on the web", () => {
     const { page } = await openGame(t, site, { query: "?seed=1&autoplay=drop&ads=sim&scheme=light" });
     if ((await waitForGameEnd(page)).menu === "continue") await tapButton(page, FACES.quiet); // NO THANKS
     await waitForStatus(page, (s) => s.menu === "gameOver");
-    await waitSinceStart(page, 16);
+    await waitForInterstitialAllowed(page);
     await tapButton(page, FACES.primary); // PLAY AGAIN
     await waitForStatus(page, (s) => s.menu === null);
-    await page.waitForTimeout(1000);
+    const up = await waitForAdCard(page);
     assert.ok(await adCardShown(page), "the simulated interstitial is up");
-    assert.equal((await status(page)).blocks, 0, "the game is held under it");
-    // Its close button works after 5 s; the back key closes it then, and the game goes on.
-    await page.waitForTimeout(4500);
+    assert.equal(up.blocks, 0, "the game is held under it");
+    // Its close button works after 5 s of frame time; the back key closes it then, and the
+    // game goes on.
+    await waitForAdCard(page, true);
     await page.keyboard.press("Escape");
-    await waitForStatus(page, (s) => s.blocks > 0, null, 5000);
+    await waitForStatus(page, (s) => s.adCard === null && s.blocks > 0);
+    await waitForGameFrames(page, 2);
     assert.ok(!(await adCardShown(page)));
   });
 });

@@ -1,7 +1,7 @@
 // What the game's browser tests share: opening the game page, its status record
 // (window.tessfall.status(), the only thing they read besides pixels), gestures played as a
 // finger would, one touch event per drawn frame, and measures taken from the picture.
-import { PHONE, openCheckedBrowser, samplePixels } from "./harness.mjs";
+import { PHONE, START_TIMEOUT, frameTimeout, openCheckedBrowser, samplePixels } from "./harness.mjs";
 
 // Opens the game at `site` (with `query`) in a fresh browser and waits for its first frames.
 // The browser closes when the test ends, after checking that no console error was written.
@@ -16,51 +16,50 @@ export async function openGame(t, site, { options = PHONE, query = "", initScrip
 }
 
 export async function waitForGame(page) {
-  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout: START_TIMEOUT });
 }
 
 export const status = (page) => page.evaluate(() => window.tessfall.status());
 
-// Waits until predicate(status) holds (checked each frame); returns that status.
-export async function waitForStatus(page, predicate, argument, timeout = 20000) {
-  const handle = await page.waitForFunction(
-    ([source, arg]) => {
-      const now = window.tessfall.status();
-      // eslint-disable-next-line no-new-func
-      return new Function("s", "arg", `return (${source})(s, arg);`)(now, arg) ? now : null;
-    },
-    [predicate.toString(), argument],
-    { timeout, polling: "raf" }
+// Waits until predicate(status) holds (checked each frame); returns that status. A page that
+// has not started its game yet (window.tessfall not made, or its record null: a page's load
+// ends before the game's module runs) is waited for too.
+export async function waitForStatus(page, predicate, argument, timeout = START_TIMEOUT) {
+  // Made here and compiled once by Playwright: the page's Content-Security-Policy refuses code
+  // compiled in the page at each check.
+  // eslint-disable-next-line no-new-func
+  const check = new Function(
+    "arg",
+    `const now = window.tessfall?.status(); return now && (${predicate})(now, arg) ? now : null;`
   );
+  const handle = await page.waitForFunction(check, argument, { timeout, polling: "raf" });
   return handle.jsonValue();
 }
 
 // Waits until `frames` more frames have run (status().frames).
-export async function waitForGameFrames(page, frames, timeout = 20000) {
+export async function waitForGameFrames(page, frames, timeout = frameTimeout(frames)) {
   const { frames: from } = await status(page);
   return waitForStatus(page, (s, until) => s.frames >= until, from + frames, timeout);
+}
+
+// Waits until `seconds` more of the game's frame time have run (status().time, the clock of
+// its falls, gestures and animations), however many frames that takes. (A frame counts at
+// most 1/3 s, so on a machine slower than that frame time runs behind the wall clock.)
+export async function waitForGameTime(page, seconds, timeout = START_TIMEOUT + 3000 * seconds) {
+  const { time: from } = await status(page);
+  return waitForStatus(page, (s, until) => s.time >= until, from + seconds, timeout);
 }
 
 // Plays touches on the canvas inside the page, one step per animation frame, as a finger does
 // at 60 frames per second. `steps` is a list of steps, each a list of the fingers down in it
 // as [id, x, y] in CSS pixels; a finger missing from a step has lifted, a new one has landed.
-// The events are the browser's own TouchEvents, so the engine takes them as from a screen.
+// The events are the browser's own TouchEvents (harness.mjs's tessfallTestTouch), so the engine
+// takes them as from a screen.
 export async function playTouches(page, steps) {
   await page.evaluate(async (steps) => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
     const send = (type, down, changed) => {
-      if (!changed.length) return;
-      const touches = down.map(make);
-      canvas.dispatchEvent(
-        new TouchEvent(type, {
-          bubbles: true,
-          cancelable: true,
-          touches,
-          targetTouches: touches,
-          changedTouches: changed.map(make),
-        })
-      );
+      if (changed.length) window.tessfallTestTouch(type, down, changed);
     };
     let before = [];
     for (const step of [...steps, []]) {
@@ -77,6 +76,49 @@ export async function playTouches(page, steps) {
       await frame();
     }
   }, steps);
+}
+
+// A tap at (x, y) CSS pixels: the finger lands in one frame and lifts in the next, so it is
+// held for no frame whatever the frames' length (a real tap's touches may be a frame or a
+// few apart, and a loaded machine's few frames are long enough to be a press).
+export function tap(page, x, y) {
+  return playTouches(page, [[[1, x, y]]]);
+}
+
+// A quick downward swipe from `from` (CSS pixels), played by the game's clock: the finger
+// lands, moves `step` pixels down each frame until `holdSeconds` of frame time have run since
+// the frame that took the landing, then moves `last` pixels more and lifts in one frame. So
+// the press lasts a drop's time, and the last move is fast enough for one whatever the
+// frames' length (up to the frame-time cap). Resolves with the status after the lift was
+// sent; the frame after it takes the lift.
+export async function swipeDown(page, from, { step = 20, last = 100, holdSeconds = 0.08 } = {}) {
+  return page.evaluate(
+    async ([x, y0, stepPx, lastPx, hold]) => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const send = (type, y, down) => {
+        const finger = [1, x, y];
+        window.tessfallTestTouch(type, down ? [finger] : [], [finger]);
+      };
+      const landedBy = window.tessfall.status().frames + 1;
+      send("touchstart", y0, true);
+      let y = y0;
+      let pressedAt = null;
+      for (;;) {
+        await frame();
+        const now = window.tessfall.status();
+        if (now.frames < landedBy) continue;
+        pressedAt ??= now.time;
+        if (now.time - pressedAt >= hold) break;
+        y += stepPx;
+        send("touchmove", y, true);
+      }
+      y += lastPx;
+      send("touchmove", y, true);
+      send("touchend", y, false);
+      return window.tessfall.status();
+    },
+    [from[0], from[1], step, last, holdSeconds]
+  );
 }
 
 // One finger from `from` to `to` (CSS pixels) over `frames` frames, lifted in the frame after
@@ -147,32 +189,59 @@ export function colouredCentroidX(page, box) {
   );
 }
 
-// The box, in CSS pixels, of the well's white grid cells (every channel ≥ 250), or null.
+// The box, in CSS pixels, of the well's white grid cells (every channel ≥ 250), or null: the
+// rows in which at least half as many pixels are white as in the whitest row, and across
+// those rows the columns that are white at least half as often as the whitest column. So the
+// level picker's white digits, which show for the first seconds of a game beside and above
+// the well, are not taken for the grid.
 export function whiteBox(page) {
   return measurePicture(page, (data, width, height, ratio) => {
-    let left = width;
-    let right = -1;
-    let top = height;
-    let bottom = -1;
+    const white = (x, y) => {
+      const i = (y * width + x) * 4;
+      return data[i] >= 250 && data[i + 1] >= 250 && data[i + 2] >= 250;
+    };
+    // First and last index whose count is at least half the highest; null when none is white.
+    const span = (counts) => {
+      const most = counts.reduce((a, b) => Math.max(a, b), 0);
+      if (most === 0) return null;
+      const first = counts.findIndex((c) => c >= most / 2);
+      const last = counts.length - 1 - [...counts].reverse().findIndex((c) => c >= most / 2);
+      return [first, last + 1];
+    };
+    const rowCounts = new Array(height).fill(0);
     for (let y = 0; y < height; y++) {
-      for (let x = 0; x < width; x++) {
-        const i = (y * width + x) * 4;
-        if (data[i] >= 250 && data[i + 1] >= 250 && data[i + 2] >= 250) {
-          left = Math.min(left, x);
-          right = Math.max(right, x);
-          top = Math.min(top, y);
-          bottom = Math.max(bottom, y);
-        }
-      }
+      for (let x = 0; x < width; x++) if (white(x, y)) rowCounts[y] += 1;
     }
-    if (right < 0) return null;
-    return { left: left / ratio, top: top / ratio, right: (right + 1) / ratio, bottom: (bottom + 1) / ratio };
+    const rows = span(rowCounts);
+    if (!rows) return null;
+    const columnCounts = new Array(width).fill(0);
+    for (let y = rows[0]; y < rows[1]; y++) {
+      for (let x = 0; x < width; x++) if (white(x, y)) columnCounts[x] += 1;
+    }
+    const columns = span(columnCounts);
+    return { left: columns[0] / ratio, top: rows[0] / ratio, right: columns[1] / ratio, bottom: rows[1] / ratio };
   });
 }
 
+// Logic units per CSS pixel of the play field, from the picture: the falling shape's centroid
+// before and after D moves it one column (in a fresh game's well, clear of the queue and the
+// level picker: `box`). Leaves the shape one column to the right.
+export async function unitsPerCssPixel(page, box) {
+  const before = await status(page);
+  const seenBefore = await colouredCentroidX(page, box);
+  await page.keyboard.press("KeyD");
+  await waitForStatus(page, (s, x) => s.shape.x > x + 0.01, before.shape.x);
+  await waitForGameFrames(page, 3);
+  const after = await status(page);
+  const seenAfter = await colouredCentroidX(page, box);
+  const step = after.shape.x - before.shape.x;
+  return { unitsPerPixel: step / (seenAfter.x - seenBefore.x), step, pixels: seenAfter.x - seenBefore.x, after };
+}
+
 // The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
-// `tolerance`): the tallest band of rows in which at least 40 % of the screen's width has that
-// colour (a face is wide; rings, digits, tiles and the banner's pieces of the same hue are not).
+// `tolerance`): the tallest band of rows each with a run of that colour at least a quarter of
+// the screen's width (a face is wide; rings, digits, tiles and the banner's pieces of the same
+// hue are not), centred on the longest run (of two faces side by side, the left one).
 // Null when there is none.
 export function findButton(page, rgb, tolerance = 30) {
   return measurePicture(
@@ -181,19 +250,21 @@ export function findButton(page, rgb, tolerance = 30) {
       let best = null;
       let band = null;
       for (let y = 0; y <= height; y++) {
-        let count = 0;
-        let xs = 0;
-        for (let x = 0; y < height && x < width; x++) {
+        let longest = { length: 0, centre: 0 };
+        let start = -1;
+        for (let x = 0; y < height && x <= width; x++) {
           const i = (y * width + x) * 4;
-          if ([0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol)) {
-            count += 1;
-            xs += x;
+          const match = x < width && [0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol);
+          if (match && start < 0) start = x;
+          if (!match && start >= 0) {
+            if (x - start > longest.length) longest = { length: x - start, centre: (start + x - 1) / 2 };
+            start = -1;
           }
         }
-        if (count >= 0.4 * width) {
+        if (longest.length >= 0.25 * width) {
           band ??= { rows: 0, sumX: 0, sumY: 0 };
           band.rows += 1;
-          band.sumX += xs / count;
+          band.sumX += longest.centre;
           band.sumY += y;
         } else if (band) {
           if (!best || band.rows > best.rows) best = band;
@@ -231,7 +302,8 @@ export function findBright(page, box) {
 }
 
 // The light scheme's button faces (?scheme=light), by style: RESUME, PLAY AGAIN (primary);
-// NEW GAME (secondary); QUIT, NO THANKS (quiet); WATCH AD (reward).
+// NEW GAME, the tiling and scheme buttons (secondary); QUIT, NO THANKS (quiet); WATCH AD
+// (reward).
 export const FACES = {
   primary: [28, 173, 148],
   secondary: [77, 105, 168],
@@ -266,6 +338,6 @@ export async function adCardShown(page) {
 }
 
 // Waits for the end of a game: the menu it brings (status.menu), "continue" or "gameOver".
-export function waitForGameEnd(page, timeout = 30000) {
+export function waitForGameEnd(page, timeout = START_TIMEOUT) {
   return waitForStatus(page, (s) => s.menu === "continue" || s.menu === "gameOver", null, timeout);
 }

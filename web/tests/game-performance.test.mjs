@@ -8,6 +8,9 @@ import { after, before, test } from "node:test";
 
 import {
   PHONE,
+  START_TIMEOUT,
+  firstFrameTimes,
+  frameTimeout,
   kb,
   median,
   openBrowser,
@@ -38,21 +41,7 @@ test("payload of the game (js + wasm), raw and gzipped", () => {
 });
 
 test("navigation to the first drawn game frame, fresh profile each time", async () => {
-  const times = [];
-  for (let run = 0; run < 5; run++) {
-    const browser = await openBrowser(PHONE);
-    try {
-      const page = await browser.context.newPage();
-      await page.goto(site.url);
-      await page.waitForFunction(() => window.tessfallShell?.firstFrameAt !== null, null, {
-        timeout: 20000,
-      });
-      times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
-      assert.deepEqual(browser.errors(), []);
-    } finally {
-      await browser.close();
-    }
-  }
+  const times = await firstFrameTimes(site.url, 5);
   console.log(
     `figure: game first frame after navigation: median ${ms(median(times))} ` +
       `(runs: ${times.map(ms).join(", ")}; target 1000 ms on loopback)`
@@ -68,14 +57,15 @@ for (const cap of [1, 1.5, 2, 3]) {
       await page.waitForFunction(
         (blocks) => window.tessfall?.status().blocks >= blocks,
         STACKED_BLOCKS,
-        { timeout: 120000, polling: 200 }
+        { timeout: 5 * START_TIMEOUT, polling: 200 }
       );
       const size = await page.evaluate(() => [canvas.width, canvas.height]);
       const from = await page.evaluate(() => window.tessfallShell.frames);
       await page.waitForFunction(
         ([start, n]) => window.tessfallShell.frames >= start + n,
         [from, FRAMES],
-        { timeout: 120000, polling: 500 }
+        // Seldom, so the waiting weighs little on the frames measured.
+        { timeout: frameTimeout(FRAMES), polling: 500 }
       );
       const { intervals, work } = await page.evaluate(
         (n) => window.tessfallShell.recentFrames(n),

@@ -25,6 +25,11 @@ export const PHONE = {
   hasTouch: true,
 };
 
+// Timeouts only guard against a page that hangs: a test waits for a state, however long the
+// machine takes to reach it, so they allow a minute to start and a second for every frame.
+export const START_TIMEOUT = 60000;
+export const frameTimeout = (frames) => START_TIMEOUT + 1000 * frames;
+
 // Where tests keep pictures of what they saw, for people to look at: web-shots/ beside the
 // build's web/ directory (build/web-release/web-shots).
 export const SHOTS_DIR = path.join(path.dirname(BUILD_DIR), "web-shots");
@@ -45,14 +50,49 @@ export function requireBuild(...files) {
   }
 }
 
+// Where the server finds a file of the site: in the page shell (web/) or, as the pages
+// themselves, in the build.
+export function siteFile(name) {
+  const shell = path.join(WEB_DIR, name);
+  return fs.existsSync(shell) ? shell : path.join(BUILD_DIR, name);
+}
+
 export async function startSite() {
   return startServer({ roots: [WEB_DIR, BUILD_DIR], port: 0 });
+}
+
+// Run in every page before its own scripts (openBrowser): window.tessfallTestTouch(type, down,
+// changed) sends the browser's own TouchEvent of that type to the canvas, with the fingers
+// `down` after it and those it `changed`, each [id, x, y] in CSS pixels, so the engine takes it
+// as from a screen. In the page, so that a gesture's events can go one per animation frame.
+function installTestTouch() {
+  window.tessfallTestTouch = (type, down, changed) => {
+    const canvas = document.getElementById("canvas");
+    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
+    const touches = down.map(make);
+    canvas.dispatchEvent(
+      new TouchEvent(type, {
+        bubbles: true,
+        cancelable: true,
+        touches,
+        targetTouches: touches,
+        changedTouches: changed.map(make),
+      })
+    );
+  };
+}
+
+// One touch event (as window.tessfallTestTouch) sent from the test.
+export function sendTouch(page, type, down, changed) {
+  return page.evaluate(([t, d, c]) => window.tessfallTestTouch(t, d, c), [type, down, changed]);
 }
 
 // A fresh browser profile with the given context options (PHONE by default). Every console
 // message and page error is kept in `console`; errors() lists those that are errors.
 export async function openBrowser(options = PHONE) {
   const browser = await launchChromium(options);
+  browser.context.setDefaultTimeout(START_TIMEOUT);
+  await browser.context.addInitScript(installTestTouch);
   const consoleLines = [];
   const watch = (page) => {
     page.on("console", (message) =>
@@ -104,7 +144,7 @@ export const STORAGE_FULL_LINE =
   "prefs: could not save KEY (QuotaExceededError: The quota has been exceeded.); the value lasts only while the page is open";
 
 // Resolves once the engine has drawn `count` frames after the call (window.tessfallShell).
-export async function waitForFrames(page, count, timeout = 20000) {
+export async function waitForFrames(page, count, timeout = frameTimeout(count)) {
   const start = await page.evaluate(() => window.tessfallShell?.frames ?? 0);
   await page.waitForFunction(
     ([from, n]) => (window.tessfallShell?.frames ?? 0) >= from + n,
@@ -113,8 +153,52 @@ export async function waitForFrames(page, count, timeout = 20000) {
   );
 }
 
+// The time from navigation to the first drawn frame (window.tessfallShell.firstFrameAt, ms) of
+// `url` in each of `runs` fresh browsers, each checked for console errors.
+export async function firstFrameTimes(url, runs) {
+  const times = [];
+  for (let run = 0; run < runs; run++) {
+    const browser = await openBrowser(PHONE);
+    try {
+      const page = await browser.context.newPage();
+      await page.goto(url);
+      await page.waitForFunction(() => (window.tessfallShell?.firstFrameAt ?? null) !== null, null, {
+        timeout: START_TIMEOUT,
+      });
+      times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
+      assert.deepEqual(browser.errors(), []);
+    } finally {
+      await browser.close();
+    }
+  }
+  return times;
+}
+
 export async function frameCount(page) {
   return page.evaluate(() => window.tessfallShell?.frames ?? 0);
+}
+
+// Resolves after the page's next `count` animation frames: the browser's own, which come
+// whether or not the engine draws, so a test can see that the engine's frames stood still
+// over them (while hidden, with the context lost) whatever the machine's speed.
+export function waitForPageFrames(page, count) {
+  return page.evaluate(async (n) => {
+    for (let i = 0; i < n; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+  }, count);
+}
+
+// What the web backend logs as it takes a lost WebGL context: frames have stopped by then.
+export const CONTEXT_LOST_LINE = "web: WebGL context lost; frames stop until it is restored";
+
+// Loses the canvas's WebGL context (window.loseContext restores it) and resolves once the
+// engine has taken the loss: the browser reports it a task later, and a frame may run between.
+export async function loseWebGLContext(page) {
+  const taken = page.waitForEvent("console", (message) => message.text() === CONTEXT_LOST_LINE);
+  await page.evaluate(() => {
+    window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await taken;
 }
 
 // RGBA of the screenshot's pixels at the given CSS-pixel points: what the player would see.

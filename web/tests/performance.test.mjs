@@ -7,6 +7,9 @@ import { after, before, test } from "node:test";
 
 import {
   PHONE,
+  START_TIMEOUT,
+  firstFrameTimes,
+  frameTimeout,
   kb,
   median,
   openBrowser,
@@ -30,28 +33,14 @@ after(() => site?.server.close());
 
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-test("payload of the sandbox page (js + wasm + data), raw and gzipped", () => {
-  const { raw, gzipped } = payload(["tessfall-sandbox.js", "tessfall-sandbox.wasm", "tessfall-sandbox.data"]);
+test("payload of the sandbox page (js + wasm), raw and gzipped", () => {
+  const { raw, gzipped } = payload(["tessfall-sandbox.js", "tessfall-sandbox.wasm"]);
   console.log(`figure: payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`);
   assert.ok(gzipped <= PAYLOAD_BUDGET_GZIP, `payload ${kb(gzipped)} gzipped is over budget`);
 });
 
 test("navigation to the first drawn frame, fresh profile each time", async () => {
-  const times = [];
-  for (let run = 0; run < 3; run++) {
-    const browser = await openBrowser(PHONE);
-    try {
-      const page = await browser.context.newPage();
-      await page.goto(`${site.url}sandbox.html`);
-      await page.waitForFunction(() => window.tessfallShell?.firstFrameAt !== null, null, {
-        timeout: 20000,
-      });
-      times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
-      assert.deepEqual(browser.errors(), []);
-    } finally {
-      await browser.close();
-    }
-  }
+  const times = await firstFrameTimes(`${site.url}sandbox.html`, 3);
   console.log(
     `figure: first frame after navigation: median ${ms(median(times))} ` +
       `(runs: ${times.map(ms).join(", ")}; target 1500 ms on localhost)`
@@ -71,10 +60,10 @@ for (const screen of SCREENS) {
     try {
       const page = await browser.context.newPage();
       await page.goto(`${site.url}sandbox.html?tiles=${TILES}`);
-      await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
+      await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: START_TIMEOUT });
       assert.ok(browser.logLines().includes(`sandbox: tile field of ${TILES}`));
       await waitForFrames(page, 60); // warm: uploads done, caches filled
-      await waitForFrames(page, FRAMES + 1, 120000);
+      await waitForFrames(page, FRAMES + 1);
       const { intervals, work } = await page.evaluate(
         (n) => window.tessfallShell.recentFrames(n),
         FRAMES
@@ -115,7 +104,7 @@ async function glCallsPerFrame(tiles, frames = 60) {
       }
     });
     await page.goto(`${site.url}sandbox.html?tiles=${tiles}`);
-    await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: 20000 });
+    await page.waitForFunction(() => window.tessfallShell?.frames > 0, null, { timeout: START_TIMEOUT });
     await waitForFrames(page, 30);
     const snapshot = () =>
       page.evaluate(() => ({ frames: window.tessfallShell.frames, ...window.tessfallGlCalls }));

@@ -9,16 +9,20 @@ import {
   BLOCK_STORAGE,
   FILL_STORAGE,
   PHONE,
+  START_TIMEOUT,
   STORAGE_BLOCKED_LINE,
   STORAGE_FULL_LINE,
   frameCount,
+  loseWebGLContext,
   near,
   openBrowser,
   openCheckedBrowser,
   requireBuild,
   samplePixels,
+  sendTouch,
   startSite,
   waitForFrames,
+  waitForPageFrames,
 } from "./harness.mjs";
 
 let site;
@@ -39,7 +43,7 @@ async function openSandbox(t, { options = PHONE, query = "", initScript } = {}) 
   if (initScript) await page.addInitScript(initScript);
   await page.goto(`${site.url}sandbox.html${query}`);
   await page.waitForFunction(() => window.tessfallShell?.frames > 2 && window.tessfallSandbox, null, {
-    timeout: 20000,
+    timeout: START_TIMEOUT,
   });
   return { browser, page };
 }
@@ -96,24 +100,7 @@ describe("the sandbox on a phone", () => {
   test("fingers are counted as they are, and the first one is the pointer", async (t) => {
     const { page } = await openSandbox(t);
     // Touch events built in the page, so each finger's identity is exactly as written here.
-    const touch = (type, down, changed) =>
-      page.evaluate(
-        ([type, down, changed]) => {
-          const make = ([id, x, y]) =>
-            new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
-          const touches = down.map(make);
-          canvas.dispatchEvent(
-            new TouchEvent(type, {
-              bubbles: true,
-              cancelable: true,
-              touches,
-              targetTouches: touches,
-              changedTouches: changed.map(make),
-            })
-          );
-        },
-        [type, down, changed]
-      );
+    const touch = (type, down, changed) => sendTouch(page, type, down, changed);
     const state = () => sandboxState(page);
     const first = [1, 100, 300];
     const second = [2, 250, 600];
@@ -200,25 +187,20 @@ describe("the sandbox on a phone", () => {
         document.dispatchEvent(new Event("visibilitychange"));
       }, hidden);
     // A finger is down when the page goes away (the home button): it must not stay held.
-    await page.evaluate(() => {
-      const finger = new Touch({ identifier: 7, target: canvas, clientX: 50, clientY: 50 });
-      canvas.dispatchEvent(
-        new TouchEvent("touchstart", {
-          bubbles: true,
-          cancelable: true,
-          touches: [finger],
-          targetTouches: [finger],
-          changedTouches: [finger],
-        })
-      );
-    });
+    await sendTouch(page, "touchstart", [[7, 50, 50]], [[7, 50, 50]]);
     await page.waitForFunction(() => window.tessfallSandbox.touches === 1);
+    // The page's visibilitychange is taken at once: no frame runs after it.
     await setHidden(true);
-    await page.waitForTimeout(100);
     const stopped = await frameCount(page);
-    await page.waitForTimeout(400);
+    // Hidden over many of the page's own frames, in which the engine's would have run, and
+    // for longer by the page's clock than the frame time's cap (1/3 s).
+    await page.evaluate(async () => {
+      const from = performance.now();
+      for (let frames = 0; frames < 40 || performance.now() - from < 600; frames++) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    });
     assert.equal(await frameCount(page), stopped, "frames drawn while hidden");
-    await page.waitForTimeout(600); // hidden for about a second in all
     await setHidden(false);
     await waitForFrames(page, 10);
     // The first frame after the pause is given the capped frame time, not the second hidden.
@@ -236,14 +218,10 @@ describe("the sandbox on a phone", () => {
 
   test("a lost WebGL context pauses the frames and a restored one draws again", async (t) => {
     const { browser, page } = await openSandbox(t);
-    await page.evaluate(() => {
-      window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
-      window.loseContext.loseContext();
-    });
-    await page.waitForFunction(() => canvas.getContext("webgl").isContextLost());
-    await page.waitForTimeout(100);
+    await loseWebGLContext(page);
     const stopped = await frameCount(page);
-    await page.waitForTimeout(400);
+    // The page's own frames go on; the engine's would have run in each of them.
+    await waitForPageFrames(page, 40);
     assert.equal(await frameCount(page), stopped, "frames drawn while the context was lost");
     await page.evaluate(() => window.loseContext.restoreContext());
     await waitForFrames(page, 10);
@@ -256,21 +234,15 @@ describe("the sandbox on a phone", () => {
     const { box } = await sandboxState(page);
     // A finger and Space are down when the context goes.
     await page.evaluate(() => {
-      const finger = new Touch({ identifier: 3, target: canvas, clientX: 20, clientY: 20 });
-      const init = { bubbles: true, cancelable: true, touches: [finger], targetTouches: [finger], changedTouches: [finger] };
-      canvas.dispatchEvent(new TouchEvent("touchstart", init));
+      window.tessfallTestTouch("touchstart", [[3, 20, 20]], [[3, 20, 20]]);
       window.dispatchEvent(new KeyboardEvent("keydown", { code: "Space", key: " " }));
     });
     await page.waitForFunction(() => window.tessfallSandbox.touches === 1 && window.tessfallSandbox.keys.includes(6));
-    await page.evaluate(() => {
-      window.loseContext = canvas.getContext("webgl").getExtension("WEBGL_lose_context");
-      window.loseContext.loseContext();
-    });
-    await page.waitForFunction(() => canvas.getContext("webgl").isContextLost());
+    await loseWebGLContext(page);
     // While it is gone: a tap on the press box and a key. Neither may reach the game later.
     await page.touchscreen.tap(box.x, box.y);
     await page.keyboard.press("KeyQ");
-    await page.waitForTimeout(200);
+    await waitForPageFrames(page, 10);
     await page.evaluate(() => window.loseContext.restoreContext());
     await waitForFrames(page, 10);
     const { releases, touches, held, keys } = await sandboxState(page);
@@ -315,7 +287,11 @@ describe("the sandbox on a phone", () => {
     assert.deepEqual(screen, { width: 1170, height: 2532, scale: 3, safe: [0, 0, 1170, 2532] });
     // A notch of 47 CSS pixels on top and a home bar of 34 below, as env(safe-area-inset-*)
     // reports them on such a phone; the engine reads them when the layout changes.
-    await page.addStyleTag({ content: ":root { --tf-safe-top: 47px; --tf-safe-bottom: 34px; }" });
+    // (Set through the CSSOM: the page's Content-Security-Policy refuses an injected <style>.)
+    await page.evaluate(() => {
+      document.documentElement.style.setProperty("--tf-safe-top", "47px");
+      document.documentElement.style.setProperty("--tf-safe-bottom", "34px");
+    });
     await page.setViewportSize({ width: 390, height: 800 });
     await page.waitForFunction(() => window.tessfallSandbox.screen.height === 2400);
     ({ screen } = await sandboxState(page));

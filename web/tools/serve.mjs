@@ -3,7 +3,8 @@
 //   node web/tools/serve.mjs [--port N] --root DIR [--root DIR ...]
 //
 // A request is looked up in each root in turn, so the hand-written page shell (web/) and the
-// build output (build/web-release/web/) are served side by side without a staging copy. Only
+// build output (build/web-release/web/: the pages, the programs, the worker) are served side by
+// side without a staging copy. Only
 // files directly inside a root are served. Port 0
 // picks a free port. The address is printed once the server has answered a request of its own.
 import fs from "node:fs";
@@ -26,6 +27,11 @@ const MIME_TYPES = {
   ".ico": "image/x-icon",
   ".txt": "text/plain; charset=utf-8",
 };
+
+// What every answer may load and run: only files of this site, and WebAssembly compiled from
+// them. The pages carry the same policy in a meta tag (web/README.md says what a page that
+// brings an ad network's adBreak must add).
+export const CONTENT_SECURITY_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
 // Scripts served as service workers.
 const SERVICE_WORKERS = new Set(["service-worker.js"]);
@@ -74,6 +80,7 @@ export async function startServer({ roots, port = 0 }) {
       "Content-Length": size,
       // A developer's server: always the files just built (and a worker checked at each visit).
       "Cache-Control": "no-cache",
+      "Content-Security-Policy": CONTENT_SECURITY_POLICY,
     };
     // A service worker must come as JavaScript; this header lets it control the whole site
     // whatever folder it is served from.

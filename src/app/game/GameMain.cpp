@@ -6,39 +6,23 @@
 // warnings (an unreadable preference file, a missing font, a renderer fallback) and the
 // program's errors always do.
 
-#include "app/game/Autoplay.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/game/GameOptions.h"
 #include "bots/ShapeDraws.h"
-#include "engine/ads/SimulatedAds.h"
 #include "engine/sdl/DesktopApp.h"
+#include "engine/sdl/SdlBackend.h"
 #include "logic/ShapeRandom.h"
-#include "scene/Shell.h"
-#include "scene/StatusRecord.h"
-#include "shell/AdManager.h"
+#include "scene/GameSession.h"
+#include "scene/TraceLog.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 
+namespace tessfall {
 namespace {
-
-// The scene's traces, shown or dropped as the command line says.
-class TraceLog final : public tessfall::DebugLog {
-  public:
-    explicit TraceLog(bool show) : show_(show) {}
-    void Write(std::string_view line) override {
-        if (show_) {
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
-        }
-    }
-
-  private:
-    bool show_;
-};
 
 bool WriteStatus(const std::string& path, const std::string& record) {
     std::FILE* file = std::fopen(path.c_str(), "w");
@@ -55,7 +39,72 @@ bool WriteStatus(const std::string& path, const std::string& record) {
     return true;
 }
 
+// The window and the desktop entry as the command line asks; the scene's traces go to `traces`.
+engine::DesktopAppOptions AppOptions(const game::GameOptions& options, DebugLog& traces) {
+    engine::DesktopAppOptions app;
+    app.programName = "tessfall";
+    app.backend.window.title = "Tessfall";
+    app.backend.window.width = options.width;
+    app.backend.window.height = options.height;
+    app.backend.sceneLog = &traces;
+    app.backend.prefsFileOverride = options.prefs;
+    app.frameLimit = options.frames;
+    app.screenshotPath = options.screenshot;
+    return app;
+}
+
+// The game session of the command line: its tiling and colours (the player's last ones unless
+// the command line names them), the shapes from `draws`, the sound muted for the run with
+// --mute (otherwise as stored), the simulated advertising package in its mode.
+scene::GameSession::Settings SessionSettings(const game::GameOptions& options,
+                                             const PreferenceStore& prefs, std::uint32_t seed,
+                                             bots::ShapeDraws& draws) {
+    scene::GameSession::Settings settings;
+    settings.scene.tess = scene::StartingTiling(prefs, options.tess);
+    settings.scene.scheme =
+        scene::StartingScheme(prefs, options.scheme, ColorScheme::Scheme::LIGHT);
+    settings.scene.newGameRandomSource = [&draws] { return draws.Source(); };
+    if (options.mute) {
+        settings.scene.muted = true;
+    }
+    settings.ads.mode = options.ads;
+    settings.ads.seed = seed;
+    return settings;
+}
+
+// Runs the game until its window closes or its frames run out; the program's exit status.
+int RunGame(const game::GameOptions& options) {
+    engine::StderrLog standardError;
+    scene::TraceLog traces(standardError, options.log);
+    // One draw sequence for the whole run, game after game; the autoplay's trials freeze it.
+    const std::uint32_t seed = options.seed.value_or(ShapeRandom::ClockSeed());
+    bots::ShapeDraws draws(seed, {});
+    game::Autoplay autoplay(
+        draws, options.dropBot ? game::Autoplay::Player::Drop : game::Autoplay::Player::Greedy);
+    std::optional<scene::GameSession> session;
+    bool statusWritten = true;
+
+    engine::AppHooks hooks;
+    hooks.buildScene = [&](engine::FrameLoop& loop) {
+        session.emplace(loop, SessionSettings(options, loop.GetPreferences(), seed, draws));
+    };
+    if (options.autoplay) {
+        hooks.afterFrame = [&](engine::FrameLoop& loop) {
+            autoplay.AfterFrame(session->Game(), loop.GetBackend());
+        };
+    }
+    hooks.beforeTeardown = [&](engine::FrameLoop&) {
+        if (!options.status.empty()) {
+            statusWritten = WriteStatus(options.status, session->Status());
+        }
+        session.reset();
+    };
+    const int status = engine::RunDesktopApp(AppOptions(options, traces), hooks);
+    return status == engine::kExitDone && !statusWritten ? engine::kExitFailed : status;
+}
+
 }  // namespace
+}  // namespace tessfall
 
 int main(int argc, char** argv) {
     using namespace tessfall;
@@ -75,56 +124,5 @@ int main(int argc, char** argv) {
                      options.status.c_str(), reason.c_str());
         return game::kExitBadOption;
     }
-
-    TraceLog traces(options.log);
-    engine::DesktopAppOptions app;
-    app.programName = "tessfall";
-    app.backend.window.title = "Tessfall";
-    app.backend.window.width = options.width;
-    app.backend.window.height = options.height;
-    app.backend.sceneLog = &traces;
-    app.backend.prefsFileOverride = options.prefs;
-    app.frameLimit = options.frames;
-    app.screenshotPath = options.screenshot;
-
-    // One draw sequence for the whole run, game after game; the autoplay's trials freeze it.
-    const std::uint32_t seed = options.seed.value_or(ShapeRandom::ClockSeed());
-    bots::ShapeDraws draws(seed, {});
-    game::Autoplay autoplay(
-        draws, options.dropBot ? game::Autoplay::Player::Drop : game::Autoplay::Player::Greedy);
-    std::optional<scene::GameApp> built;
-    // The advertising package and the manager's connection to it end before the scene goes.
-    std::unique_ptr<engine::SimulatedAds> ads;
-    std::optional<AdManager::Connection> connection;
-    bool statusWritten = true;
-
-    engine::AppHooks hooks;
-    hooks.buildScene = [&](engine::FrameLoop& loop) {
-        engine::SimulatedAds::Options adOptions;
-        adOptions.mode = options.ads;
-        adOptions.seed = seed;
-        ads = std::make_unique<engine::SimulatedAds>(loop, adOptions);
-        connection.emplace(AdManager::SetUp(loop, *ads));
-        scene::GameSceneSettings settings;
-        settings.tess = options.tess;
-        settings.scheme = options.scheme;
-        settings.newGameRandomSource = [&draws] { return draws.Source(); };
-        built = scene::BuildGameApp(loop, settings);
-    };
-    if (options.autoplay) {
-        hooks.afterFrame = [&](engine::FrameLoop& loop) {
-            autoplay.AfterFrame(*built->game.game, loop.GetBackend());
-        };
-    }
-    hooks.beforeTeardown = [&](engine::FrameLoop& loop) {
-        if (!options.status.empty()) {
-            statusWritten = WriteStatus(
-                options.status,
-                scene::StatusRecord(loop, options.tess, *built->game.game, *built->shell.manager));
-        }
-        connection.reset();
-        ads.reset();
-    };
-    const int status = engine::RunDesktopApp(app, hooks);
-    return status == engine::kExitDone && !statusWritten ? engine::kExitFailed : status;
+    return RunGame(options);
 }

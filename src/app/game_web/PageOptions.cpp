@@ -124,20 +124,16 @@ ParsedPageOptions ParsePageOptions(std::string_view query) {
                                      "\" (expected " + std::string(expected) + ")");
         };
         if (name == "tess") {
-            if (value == "Tri1") {
-                options.tess = Tess::TessTypes::Tri1;
-            } else if (value == "Hexa2") {
-                options.tess = Tess::TessTypes::Hexa2;
+            if (const auto type = kTilingNames.Parse(value)) {
+                options.tess = *type;
             } else {
-                ignore("Tri1 or Hexa2");
+                ignore(kTilingNames.Alternatives());
             }
         } else if (name == "scheme") {
-            if (value == "light") {
-                options.scheme = ColorScheme::Scheme::LIGHT;
-            } else if (value == "dark") {
-                options.scheme = ColorScheme::Scheme::DARK;
+            if (const auto scheme = kSchemeNames.Parse(value)) {
+                options.scheme = *scheme;
             } else {
-                ignore("light or dark");
+                ignore(kSchemeNames.Alternatives());
             }
         } else if (name == "ads") {
             if (const auto mode = engine::ParseAdMode(value)) {
@@ -162,6 +158,12 @@ ParsedPageOptions ParsePageOptions(std::string_view query) {
         } else if (name == "log") {
             if (const auto on = ParseSwitch(value)) {
                 options.log = *on;
+            } else {
+                ignore("1 or 0");
+            }
+        } else if (name == "mute") {
+            if (const auto on = ParseSwitch(value)) {
+                options.muted = *on;
             } else {
                 ignore("1 or 0");
             }

@@ -4,6 +4,7 @@
 #include "engine/web/WebBackend.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <cstring>
 #include <string>
@@ -133,6 +134,7 @@ WebBackend::~WebBackend() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
+    StopRestoreTimer();
     if (loopStarted_) {
         emscripten_cancel_main_loop();
     }
@@ -397,12 +399,16 @@ EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* eve
     if (event->hidden) {
         backend.log_.Write("web: page hidden; frames stop");
         backend.Pause(kHidden);
+        backend.StopRestoreTimer();
     } else {
         backend.log_.Write("web: page visible; frames resume");
         if (backend.renderDevice_) {
             backend.renderDevice_->ForgetPicture();
         }
         backend.Resume(kHidden);
+        if ((backend.pauseReasons_ & kContextLost) != 0) {
+            backend.StartRestoreTimer();
+        }
     }
     return EM_FALSE;
 }
@@ -414,12 +420,21 @@ EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
     // quietly; the next one is made on restore.
     backend.renderDevice_.reset();
     backend.Pause(kContextLost);
+    if ((backend.pauseReasons_ & kHidden) == 0) {
+        backend.StartRestoreTimer();
+    }
     // Handled: tells the browser the page will restore the context.
     return EM_TRUE;
 }
 
 EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
     auto& backend = *static_cast<WebBackend*>(self);
+    backend.StopRestoreTimer();
+    if (backend.contextGivenUp_) {
+        backend.log_.Write(
+            "web: WebGL context restored after the game had stopped; the page stays as it is");
+        return EM_TRUE;
+    }
     emscripten_webgl_make_context_current(backend.context_);
     backend.renderDevice_ = backend.makeRenderDevice_();
     if (!backend.renderDevice_) {
@@ -431,6 +446,31 @@ EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
     backend.log_.Write("web: WebGL context restored; frames resume");
     backend.Resume(kContextLost);
     return EM_TRUE;
+}
+
+void WebBackend::StartRestoreTimer() {
+    if (restoreTimer_ == 0 && !contextGivenUp_) {
+        restoreTimer_ = emscripten_set_timeout(&WebBackend::OnRestoreTimeout,
+                                               1000.0 * kContextRestoreTimeoutSeconds, this);
+    }
+}
+
+void WebBackend::StopRestoreTimer() {
+    if (restoreTimer_ != 0) {
+        emscripten_clear_timeout(restoreTimer_);
+        restoreTimer_ = 0;
+    }
+}
+
+void WebBackend::OnRestoreTimeout(void* self) {
+    auto& backend = *static_cast<WebBackend*>(self);
+    backend.restoreTimer_ = 0;
+    backend.contextGivenUp_ = true;
+    backend.log_.Write("web: WebGL context not restored within " +
+                       std::to_string(kContextRestoreTimeoutSeconds) + " s; the game stops");
+    ShowPageMessage("Tessfall stopped",
+                    "The graphics were taken away and did not come back. Reload the page to play "
+                    "on.");
 }
 
 void WebBackend::ShowPageMessage(std::string_view title, std::string_view text) {

@@ -4,6 +4,7 @@
 #include "engine/scene/ForegroundState.h"
 #include "engine/web/ConsoleLog.h"
 #include "engine/web/LocalStoragePreferences.h"
+#include "engine/web/WebAudio.h"
 #include "engine/web/WebMapping.h"
 
 #include <emscripten/html5.h>
@@ -26,13 +27,17 @@ namespace tessfall::engine::web {
 // touch scaled by the drawing buffer's own factor; a cap on the drawing buffer's pixel ratio; the
 // safe area from the page's env(safe-area-inset-*), read through the #safe-area-probe element's
 // padding; the display scale from devicePixelRatio; preferences on localStorage; the debug log on
-// the console; a requestAnimationFrame loop that stops while the page is hidden or the WebGL
+// the console; sound on Web Audio from the page's first gesture on (WebAudio.h); a
+// requestAnimationFrame loop that stops while the page is hidden or the WebGL
 // context is lost and resumes when it is back (the frame loop's frame-time cap keeps the first
 // frame after sane). Input that arrives while frames are stopped is dropped, and whatever was held
 // when they stopped is released in the first frame after, so nothing done meanwhile is replayed. A
 // lost context is rebuilt on restore: the render device is made anew and uploads again; until then
-// the backend's render device draws nothing. A hidden or blurred page is an app the player has
-// left (IsInForeground false). Injected keys join the event queue as keys from the page do.
+// the backend's render device draws nothing. A context that stays lost for
+// kContextRestoreTimeoutSeconds while the page is visible, or that comes back but cannot be drawn
+// on, ends in the page's message (the game stops there). A hidden or blurred page is an app the
+// player has left (IsInForeground false). Injected keys join the event queue as keys from the page
+// do.
 //
 // Does not support: quitting (a page cannot close itself: the frame loop stops and the page
 // shows that the game has ended), more than one canvas, multi-button mice (other buttons are
@@ -81,6 +86,7 @@ class WebBackend final : public Backend {
     DebugLog& GetLog() override { return options_.sceneLog != nullptr ? *options_.sceneLog : log_; }
     // While the context is lost (no renderer), a device that draws nothing.
     RenderDevice& GetRenderDevice() override;
+    Audio& GetAudio() override { return audio_; }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     void InjectKey(Key key, bool down) override;
     void RequestQuit() override;
@@ -88,6 +94,11 @@ class WebBackend final : public Backend {
     // Hands the loop to the browser and does not return (emscripten unwinds the caller's stack
     // without running its destructors).
     void Run(std::function<void()> frame) override;
+
+    // How long a lost context may stay away while the page is visible before the page says the
+    // game has stopped: a browser that can give it back does so within a second or two, and
+    // without a word the player would face a frozen picture.
+    static constexpr int kContextRestoreTimeoutSeconds = 8;
 
   private:
     // Frames stop while any of these holds.
@@ -133,8 +144,12 @@ class WebBackend final : public Backend {
     bool IsTakingInput() const { return pauseReasons_ == 0; }
     void Queue(const Event& event);
     void Tick();
+    // The wait for a lost context's return counts only while the page is visible.
+    void StartRestoreTimer();
+    void StopRestoreTimer();
 
     static void TickThunk(void* self);
+    static void OnRestoreTimeout(void* self);
     static EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* event, void* self);
     static EM_BOOL OnTouch(int eventType, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void* self);
@@ -150,6 +165,7 @@ class WebBackend final : public Backend {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_;
     ConsoleLog log_;
     LocalStoragePreferences preferences_;
+    WebAudio audio_;
     std::unique_ptr<RenderDevice> renderDevice_;
     NoRenderDevice noRenderDevice_;
     ForegroundState foreground_;
@@ -164,6 +180,8 @@ class WebBackend final : public Backend {
     bool loopStarted_ = false;
     bool loopPaused_ = false;  // emscripten's loop is paused (by us)
     bool quitRequested_ = false;
+    long restoreTimer_ = 0;        // emscripten_set_timeout's id while it runs, else 0
+    bool contextGivenUp_ = false;  // the page says the game stopped; a late restore is ignored
 };
 
 }  // namespace tessfall::engine::web

@@ -298,22 +298,30 @@ class SdlRunTest : public testing::Test {
         ASSERT_NE(backend_, nullptr) << error;
     }
     void TearDown() override {
+        firstFrameDone_ = true;  // a case that ended before its first frame
         if (pusher_.joinable()) {
             pusher_.join();
         }
     }
 
-    // Pushes the events from another thread after a short while, as the window system would
-    // while the loop waits; `pushed` is set just before.
+    // Pushes the events from another thread once the first frame has run (FirstFrameDone), as
+    // the window system would while the loop waits; `pushed` is set just before. Not after a
+    // fixed while: on a busy machine the first frame can take longer than any such while.
     void PushLater(std::vector<SDL_Event> events) {
         pusher_ = std::thread([this, events] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            while (!firstFrameDone_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // Most likely inside the wait by now; events queued before it are taken by it too.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             pushed_ = true;
             for (SDL_Event e : events) {
                 SDL_PushEvent(&e);
             }
         });
     }
+    // Called by the first frame once it has pumped its events.
+    void FirstFrameDone() { firstFrameDone_ = true; }
     static SDL_Event WindowEvent(Uint8 which) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -324,6 +332,7 @@ class SdlRunTest : public testing::Test {
     std::unique_ptr<SdlBackend> backend_;
     InputState input_;
     std::atomic<bool> pushed_ = false;
+    std::atomic<bool> firstFrameDone_ = false;
     std::thread pusher_;
 };
 
@@ -343,6 +352,7 @@ TEST_F(SdlRunTest, AHiddenWindowRunsNoFramesUntilItIsShownAndGetsWhatCameMeanwhi
         ++frames;
         if (frames == 1) {
             EXPECT_FALSE(backend_->IsInForeground());
+            FirstFrameDone();
             return;
         }
         framesBeforeShown += pushed_ ? 0 : 1;
@@ -369,6 +379,7 @@ TEST_F(SdlRunTest, AQuitRequestEndsTheWaitOfAMinimisedWindow) {
         input_.BeginFrame();
         backend_->PumpEvents(input_);
         ++frames;
+        FirstFrameDone();
     });
     EXPECT_EQ(frames, 1);
     EXPECT_TRUE(pushed_);
