@@ -6,7 +6,10 @@
 // merged) its object, queue, blending, depth write, vertices, the pixels it covers and what
 // became of its fragments (FrameFill.h); then the frame's overdraw, the pixels by the number
 // of writes they took, and the same per layer of the scene. --json writes every item of every
-// state. Prints figures; changes nothing.
+// state. Prints figures; changes nothing. With --pictures (in a build with SDL2, under a
+// virtual X server large enough for the page's phone buffer) every frame is also drawn by the
+// GL renderer in a window, and each state's last picture is written as a PNG file: scripted
+// frames give the same pictures on every run, to compare before and after a change.
 
 #include "FrameFill.h"
 #include "app/autoplay/Autoplay.h"
@@ -21,6 +24,12 @@
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
+
+#ifdef TESSFALL_FRAME_PICTURES
+#include "engine/sdl/SdlWindow.h"
+
+#include <stb_image_write.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -102,9 +111,11 @@ struct Captured {
     std::int64_t frames = 0;
 };
 
-// Runs the app into `state` on `screen` and measures its last frame.
+// Runs the app into `state` on `screen` and measures its last frame; every frame is drawn with
+// `device` when it is set.
 Captured Capture(const ScreenCase& screen, State state, Tess::TessTypes tess,
-                 ColorScheme::Scheme scheme, const engine::GlyphAtlas* atlas) {
+                 ColorScheme::Scheme scheme, const engine::GlyphAtlas* atlas,
+                 engine::RenderDevice* device) {
     bots::ShapeDraws draws(1, {});
     game::Autoplay autoplay(draws, state == State::Over ? game::Autoplay::Player::Drop
                                                         : game::Autoplay::Player::Greedy);
@@ -157,6 +168,7 @@ Captured Capture(const ScreenCase& screen, State state, Tess::TessTypes tess,
                                static_cast<float>(screen.height)};
     options.screen.displayScale = screen.scale;
     engine::HeadlessApp app(hooks, options);
+    app.Backend().SetRenderDevice(device);
     app.Run(6001);
 
     Captured c;
@@ -386,6 +398,13 @@ int main(int argc, char** argv) {
     cli.add_option("--scheme", schemeName, "light or dark")->default_str("light");
     cli.add_option("--json", jsonPath, "write every item of every state there");
     cli.add_option("--font", fontPath, "the font text labels are laid out with");
+    std::string picturesDir;
+#ifdef TESSFALL_FRAME_PICTURES
+    cli.add_option("--pictures", picturesDir,
+                   "draw every frame with the GL renderer and write each state's last picture "
+                   "there as STATE-SCREEN-TESS-SCHEME.png (needs a display of at least "
+                   "1280x1688: xvfb-run -s '-screen 0 1920x1920x24')");
+#endif
     CLI11_PARSE(cli, argc, argv);
 
     const Tess::TessTypes tess =
@@ -428,11 +447,52 @@ int main(int argc, char** argv) {
         "hundredths of the screen's pixels: fragments rasterised, colour writes, fragments "
         "dropped by the depth test, writes not in the picture (alpha 0, or replaced by a later "
         "opaque write) and writes in the picture.\n");
+#ifdef TESSFALL_FRAME_PICTURES
+    // One window large enough for every screen; each is drawn into its lower-left corner.
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    if (!picturesDir.empty()) {
+        SdlWindow::Options options;
+        options.title = "tessfall-frame-fill";
+        options.vsync = false;
+        for (const ScreenCase& s : chosenScreens) {
+            options.width = std::max(options.width, s.width);
+            options.height = std::max(options.height, s.height);
+        }
+        std::string error;
+        std::string warning;
+        window = SdlWindow::Open(options, error);
+        if (window) {
+            renderer = engine::GlRenderer::Create(glyphs, error, warning);
+        }
+        if (!renderer) {
+            std::fprintf(stderr, "tessfall-frame-fill: no pictures: %s\n", error.c_str());
+            return 1;
+        }
+    }
+#endif
     nlohmann::json out = nlohmann::json::array();
     std::vector<std::string> summary;
     for (const ScreenCase& screen : chosenScreens) {
         for (State state : chosenStates) {
-            const Captured c = Capture(screen, state, tess, scheme, &glyphs.atlas);
+            engine::RenderDevice* device = nullptr;
+#ifdef TESSFALL_FRAME_PICTURES
+            device = renderer.get();
+#endif
+            const Captured c = Capture(screen, state, tess, scheme, &glyphs.atlas, device);
+#ifdef TESSFALL_FRAME_PICTURES
+            if (device != nullptr) {
+                const std::string path = picturesDir + "/" + NameOf(state) + "-" + screen.name +
+                                         "-" + tessName + "-" + schemeName + ".png";
+                const std::vector<std::uint8_t> pixels =
+                    engine::GlRenderer::ReadPixels(screen.width, screen.height);
+                if (stbi_write_png(path.c_str(), screen.width, screen.height, 4, pixels.data(),
+                                   screen.width * 4) == 0) {
+                    std::fprintf(stderr, "tessfall-frame-fill: cannot write %s\n", path.c_str());
+                    return 1;
+                }
+            }
+#endif
             Print(screen, state, tess, c);
             out.push_back(ToJson(screen, state, c));
             summary.push_back(SummaryRow(screen, state, c));

@@ -322,6 +322,9 @@ class FallGameLogic {
     // The shape's groups while no shape falls, for the next one.
     std::shared_ptr<TileGroup> spareShapeTile;
     std::shared_ptr<IntCoordGroup> spareShapeIntCoord;
+    // The latest row elimination's record, for the next one once nothing else holds it. Never
+    // part of the state: copies start without it.
+    std::shared_ptr<RowElimination> spareElimination;
 };
 
 }  // namespace tessfall

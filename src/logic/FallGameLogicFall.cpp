@@ -198,10 +198,22 @@ void FallGameLogic::ChooseFullRows() {
 }
 
 std::shared_ptr<FallGameLogic::RowElimination> FallGameLogic::DropBlocksAbove() {
-    auto record = std::make_shared<RowElimination>();
-    record->destroyedCoords = std::make_shared<IntCoordGroup>(p_tess, destroyedCoords);
-    record->fallenBlocksBeforeDrop = fallenBlocks;
+    // The record of the elimination before, and its group, written over while nothing else
+    // holds them (the view lets go once its animation is over): a landing that clears rows
+    // then allocates no storage of its own.
+    if (!spareElimination || spareElimination.use_count() > 1) {
+        spareElimination = std::make_shared<RowElimination>();
+    }
+    std::shared_ptr<RowElimination> record = spareElimination;
+    std::shared_ptr<IntCoordGroup>& destroyed = record->destroyedCoords;
+    if (!destroyed || destroyed.use_count() > 1) {
+        destroyed = std::make_shared<IntCoordGroup>(p_tess, destroyedCoords);
+    } else {
+        destroyed->AssignFrom(p_tess, destroyedCoords);
+    }
+    record->fallenBlocksBeforeDrop.assign(fallenBlocks.begin(), fallenBlocks.end());
     record->fallHeight.assign(fallenBlocks.size(), 0);
+    record->maxFallHeight = 0;
     // Each destroyed tile lets its column above it move down one cell, as far up as the column
     // runs on in the well; the top tile of that run empties. Shifted so once per destroyed tile
     // (upper ones first), a column ends compacted: the blocks that stay, in order, from the

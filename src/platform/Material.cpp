@@ -1,6 +1,7 @@
 #include "platform/Material.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessfall {
 
@@ -37,11 +38,24 @@ auto FindNamed(Pairs& pairs, std::string_view name) {
     return std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == name; });
 }
 
+// Equal bits: what drawing gets from the value is the same.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 }  // namespace
+
+void Material::SetColor(Rgba color) {
+    if (!SameBits(color, color_)) {
+        color_ = color;
+        Changed();
+    }
+}
 
 void Material::SetColor(std::string_view name, Rgba color) {
     if (name == kColor) {
-        color_ = color;
+        SetColor(color);
         return;
     }
     auto it = FindNamed(otherColors_, name);
@@ -82,7 +96,11 @@ Material::TextureSlot& Material::TextureFor(std::string_view name) {
 }
 
 void Material::SetTexture(std::string_view name, std::shared_ptr<const Texture> texture) {
-    TextureFor(name).texture = std::move(texture);
+    TextureSlot& slot = TextureFor(name);
+    if (&slot == &mainTexture_ && slot.texture != texture) {
+        Changed();
+    }
+    slot.texture = std::move(texture);
 }
 
 const Texture* Material::GetTexture(std::string_view name) const {
@@ -91,7 +109,11 @@ const Texture* Material::GetTexture(std::string_view name) const {
 }
 
 void Material::SetTextureOffset(std::string_view name, Vec2 offset) {
-    TextureFor(name).offset = offset;
+    TextureSlot& slot = TextureFor(name);
+    if (&slot == &mainTexture_ && !SameBits(slot.offset, offset)) {
+        Changed();
+    }
+    slot.offset = offset;
 }
 
 Vec2 Material::GetTextureOffset(std::string_view name) const {
@@ -100,7 +122,11 @@ Vec2 Material::GetTextureOffset(std::string_view name) const {
 }
 
 void Material::SetTextureScale(std::string_view name, Vec2 scale) {
-    TextureFor(name).scale = scale;
+    TextureSlot& slot = TextureFor(name);
+    if (&slot == &mainTexture_ && !SameBits(slot.scale, scale)) {
+        Changed();
+    }
+    slot.scale = scale;
 }
 
 Vec2 Material::GetTextureScale(std::string_view name) const {
@@ -109,12 +135,15 @@ Vec2 Material::GetTextureScale(std::string_view name) const {
 }
 
 void Material::SetInt(std::string_view name, int value) {
-    if (name == kSrcBlend) {
-        srcBlend_ = value;
-    } else if (name == kDstBlend) {
-        dstBlend_ = value;
-    } else if (name == kZWrite) {
-        zWrite_ = value;
+    int* drawn = name == kSrcBlend   ? &srcBlend_
+                 : name == kDstBlend ? &dstBlend_
+                 : name == kZWrite   ? &zWrite_
+                                     : nullptr;
+    if (drawn != nullptr) {
+        if (*drawn != value) {
+            *drawn = value;
+            Changed();
+        }
     } else {
         auto it = FindNamed(otherInts_, name);
         if (it != otherInts_.end()) {
@@ -141,7 +170,10 @@ int Material::GetInt(std::string_view name) const {
 
 void Material::EnableKeyword(std::string_view keyword) {
     if (const std::uint32_t bit = KeywordBit(keyword)) {
-        keywordBits_ |= bit;
+        if ((keywordBits_ & bit) == 0) {
+            keywordBits_ |= bit;
+            Changed();
+        }
         return;
     }
     if (std::find(otherKeywords_.begin(), otherKeywords_.end(), keyword) == otherKeywords_.end()) {
@@ -151,7 +183,10 @@ void Material::EnableKeyword(std::string_view keyword) {
 
 void Material::DisableKeyword(std::string_view keyword) {
     if (const std::uint32_t bit = KeywordBit(keyword)) {
-        keywordBits_ &= ~bit;
+        if ((keywordBits_ & bit) != 0) {
+            keywordBits_ &= ~bit;
+            Changed();
+        }
         return;
     }
     auto it = std::find(otherKeywords_.begin(), otherKeywords_.end(), keyword);

@@ -2,6 +2,7 @@
 
 #include "core/Rgba.h"
 #include "core/Vec2.h"
+#include "platform/StateId.h"
 #include "platform/Texture.h"
 
 #include <cstdint>
@@ -39,7 +40,9 @@ enum class ShaderKind { Lit = 0, Unlit = 1 };
 //   integers:  "_SrcBlend", "_DstBlend" (BlendFactor values), "_ZWrite" (0 or 1);
 //   keywords:  "_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON".
 // Other names are stored and read back but do not change drawing. The well-known ones live in
-// fixed fields, so the per-frame calls of the game allocate nothing.
+// fixed fields, so the per-frame calls of the game allocate nothing. StateId() changes whenever
+// anything drawing reads changes (setting a value it already has changes nothing), so a frame
+// can tell a material drawn as before from one that changed (StateId.h).
 class Material {
   public:
     // Render queue values; -1 means "the shader's own", which is kGeometryQueue.
@@ -56,11 +59,16 @@ class Material {
 
     Material() = default;
 
-    void SetShader(ShaderKind shader) { shader_ = shader; }
+    void SetShader(ShaderKind shader) {
+        if (shader != shader_) {
+            shader_ = shader;
+            Changed();
+        }
+    }
     ShaderKind Shader() const { return shader_; }
 
     // Main colour, the same slot as "_Color". Default opaque white.
-    void SetColor(Rgba color) { color_ = color; }
+    void SetColor(Rgba color);
     Rgba Color() const { return color_; }
     void SetColor(std::string_view name, Rgba color);
     // An unknown name reads as opaque white.
@@ -88,7 +96,12 @@ class Material {
     bool IsKeywordEnabled(std::string_view keyword) const;
 
     // kShaderQueue (-1) or an explicit queue, 0..5000.
-    void SetRenderQueue(int queue) { renderQueue_ = queue; }
+    void SetRenderQueue(int queue) {
+        if (queue != renderQueue_) {
+            renderQueue_ = queue;
+            Changed();
+        }
+    }
     int RenderQueue() const { return renderQueue_; }
     // The queue drawing uses: the explicit one, or kGeometryQueue for kShaderQueue.
     int ResolvedRenderQueue() const { return renderQueue_ < 0 ? kGeometryQueue : renderQueue_; }
@@ -100,6 +113,8 @@ class Material {
     BlendFactor DstBlend() const;
     bool ZWrite() const { return zWrite_ != 0; }
     std::uint32_t KeywordBits() const { return keywordBits_; }
+    // The state drawing reads, as a number (StateId.h).
+    std::uint64_t StateId() const { return stateId_; }
 
   private:
     struct TextureSlot {
@@ -111,6 +126,7 @@ class Material {
     TextureSlot* FindTexture(std::string_view name);
     const TextureSlot* FindTexture(std::string_view name) const;
     TextureSlot& TextureFor(std::string_view name);
+    void Changed() { stateId_ = NewStateId(); }
 
     ShaderKind shader_ = ShaderKind::Lit;
     Rgba color_{1.0f, 1.0f, 1.0f, 1.0f};
@@ -120,6 +136,7 @@ class Material {
     int zWrite_ = 1;
     std::uint32_t keywordBits_ = 0;
     int renderQueue_ = kShaderQueue;
+    std::uint64_t stateId_ = NewStateId();
     // Properties with other names: kept so they read back, never drawn.
     std::vector<std::pair<std::string, Rgba>> otherColors_;
     std::vector<TextureSlot> otherTextures_;

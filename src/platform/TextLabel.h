@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/Rgba.h"
+#include "platform/StateId.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@ enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 // atlas (digits, letters, common punctuation, "·" and "⏸"; other characters are skipped). The
 // line is centred vertically on the object's origin and aligned horizontally by Align(). Drawn in
 // the transparent pass (render queue 3000). Owned by its scene object; copied by a clone.
+// StateId() changes whenever what is drawn of it changes (StateId.h).
 class TextLabel {
   public:
     // Reuses the string's storage: setting a text no longer than any earlier one allocates nothing.
@@ -21,22 +24,40 @@ class TextLabel {
         if (text != text_) {
             text_.assign(text.data(), text.size());
             ++version_;
+            stateId_ = NewStateId();
         }
     }
     const std::string& Text() const { return text_; }
 
-    void SetColor(Rgba color) { color_ = color; }
+    void SetColor(Rgba color) {
+        if (std::memcmp(&color, &color_, sizeof color) != 0) {
+            color_ = color;
+            stateId_ = NewStateId();
+        }
+    }
     Rgba Color() const { return color_; }
     // Line height in the object's local units; default 1.
-    void SetHeight(float height) { height_ = height; }
+    void SetHeight(float height) {
+        if (std::memcmp(&height, &height_, sizeof height) != 0) {
+            height_ = height;
+            stateId_ = NewStateId();
+        }
+    }
     float Height() const { return height_; }
-    void SetAlign(TextAlign align) { align_ = align; }
+    void SetAlign(TextAlign align) {
+        if (align != align_) {
+            align_ = align;
+            stateId_ = NewStateId();
+        }
+    }
     TextAlign Align() const { return align_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsEnabled() const { return enabled_; }
 
     // Bumped whenever the text changes, for the renderer's layout cache.
     std::uint32_t Version() const { return version_; }
+    // The state drawing reads (text, colour, height, alignment), as a number (StateId.h).
+    std::uint64_t StateId() const { return stateId_; }
 
   private:
     std::string text_;
@@ -45,6 +66,7 @@ class TextLabel {
     TextAlign align_ = TextAlign::Left;
     bool enabled_ = true;
     std::uint32_t version_ = 0;
+    std::uint64_t stateId_ = NewStateId();
 };
 
 }  // namespace tessfall

@@ -187,14 +187,19 @@ class MenuBuilder {
         const float r = kPanelRadius;
         constexpr float kShadowDrop = 0.12f;
         constexpr float kShadowSpread = 0.15f;
+        // The card hides the middle of its shadow and rim: only the rings around it are drawn,
+        // their holes a little inside the card (the shadow's is inset by its drop more, the
+        // widest margin between the shadow and the card).
+        constexpr float kHoleMargin = 0.02f;
         Material& shadow =
             Plate(Child(*root_, "CardShadow", {0.0f, -kShadowDrop, kShadowZ}),
-                  MakeRoundedPlateMesh(w + 2.0f * kShadowSpread, height + 2.0f * kShadowSpread,
-                                       r + kShadowSpread),
+                  MakeRoundedRingMesh(w + 2.0f * kShadowSpread, height + 2.0f * kShadowSpread,
+                                      r + kShadowSpread, kShadowSpread + kShadowDrop + kHoleMargin),
                   look_.panelShadow);
         StandardShaderUtils::ChangeRenderMode(shadow, StandardShaderUtils::BlendMode::Fade);
         Plate(Child(*root_, "CardRim", {0.0f, 0.0f, kRimZ}),
-              MakeRoundedPlateMesh(w + 0.08f, height + 0.08f, r + 0.04f), look_.panelRim);
+              MakeRoundedRingMesh(w + 0.08f, height + 0.08f, r + 0.04f, 0.04f + kHoleMargin),
+              look_.panelRim);
         Plate(Child(*root_, "Card", {0.0f, 0.0f, 0.0f}), MakeRoundedPlateMesh(w, height, r),
               look_.panel);
         // What is drawn, the shadow included.

@@ -7,6 +7,7 @@
 #include "scene/PlateMeshes.h"
 #include "view/StandardShaderUtils.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace tessfall::scene {
@@ -25,13 +26,24 @@ constexpr float kBackdropZ = 50.0f;
 constexpr float kWaterMarkWidth = 0.12f;
 constexpr float kWaterMarkZ = -0.005f;
 
+// A plate on `box`. With a front plate (`front`, corners rounded by `frontRadius`) that always
+// hides its middle, only a ring is drawn: its hole is inset uniformly by the widest margin
+// between the two boxes and a little more, which keeps it inside the front plate.
 SceneObject& MakePlate(Scene& scene, SceneObject& parent, std::string_view name, const Box& box,
-                       float radius, float z, Rgba color) {
+                       float radius, float z, Rgba color, const Box* front = nullptr) {
+    constexpr float kHoleMargin = 0.02f;
     SceneObject& plate = scene.CreateObject(name);
     plate.SetParent(&parent);
     plate.SetLocalPosition({box.Center().x, box.Center().y, z});
     Renderer& renderer = plate.AddRenderer();
-    renderer.SetMesh(MakeRoundedPlateMesh(box.Width(), box.Height(), radius));
+    if (front != nullptr) {
+        const float inset = std::max({front->left - box.left, front->bottom - box.bottom,
+                                      box.right - front->right, box.top - front->top}) +
+                            kHoleMargin;
+        renderer.SetMesh(MakeRoundedRingMesh(box.Width(), box.Height(), radius, inset));
+    } else {
+        renderer.SetMesh(MakeRoundedPlateMesh(box.Width(), box.Height(), radius));
+    }
     renderer.GetMaterial().SetShader(ShaderKind::Unlit);
     renderer.GetMaterial().SetColor(color);
     return plate;
@@ -53,11 +65,14 @@ PlayField BuildPlayField(Scene& scene, Tess::TessTypes type, ColorScheme::Scheme
                                       MakeGradientTexture(look.backdropBottom, look.backdropTop));
 
     p.board = &scene.CreateObject("Board");
+    // Each plate is hidden in its middle by the one in front (the grid's gaps cover the whole
+    // grid): only the rings around them are drawn.
     SceneObject& shadowObject = MakePlate(scene, *p.board, "WellShadow", frame.shadow,
-                                          kShadowRadius, kShadowZ, look.wellShadow);
+                                          kShadowRadius, kShadowZ, look.wellShadow, &frame.plate);
     StandardShaderUtils::ChangeRenderMode(shadowObject.GetRenderer()->GetMaterial(),
                                           StandardShaderUtils::BlendMode::Fade);
-    MakePlate(scene, *p.board, "WellPlate", frame.plate, kPlateRadius, kPlateZ, look.wellPlate);
+    MakePlate(scene, *p.board, "WellPlate", frame.plate, kPlateRadius, kPlateZ, look.wellPlate,
+              &frame.grid);
     MakePlate(scene, *p.board, "GridGaps", frame.grid, 0.0f, kGapsZ, look.gridGaps);
     MakePlate(
         scene, *p.board, "WaterMark",

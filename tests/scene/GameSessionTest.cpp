@@ -17,9 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessfall::scenetest {
@@ -138,6 +140,121 @@ TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
     EXPECT_TRUE(ads.Banners().back()->record.destroyed);
     Frames(10);
     EXPECT_FALSE(Status()["shape"].is_null());
+}
+
+// The plates drawn as rings (a shadow, a rim, the well's plates) show nothing but what the
+// whole plate showed: each one's hole lies inside the opaque plate in front of it, which hides
+// everything behind it there (the two share a parent, so this holds on every screen).
+TEST_F(AppFixture, EveryRingsHoleLiesInsideThePlateInFrontOfIt) {
+    const std::vector<std::pair<std::string, std::string>> fronts = {
+        {"CardRim", "Card"},
+        {"CardShadow", "Card"},
+        {"WellShadow", "WellPlate"},
+        {"WellPlate", "GridGaps"},
+    };
+    // Whether the world point lies inside the front plate's convex outline, wound
+    // counter-clockwise (a plate's vertices after its centre, a ring's first half), by more
+    // than `margin` local units.
+    const auto inside = [](const SceneObject& front, Vec3 world, float margin) {
+        const Mesh& mesh = *front.GetRenderer()->GetMesh();
+        const bool ring = mesh.positions.size() % 2 == 0;
+        const std::size_t first = ring ? 0 : 1;
+        const std::size_t end = ring ? mesh.positions.size() / 2 : mesh.positions.size();
+        const Vec3 p = front.WorldToLocal(world);
+        for (std::size_t i = first; i < end; ++i) {
+            const Vec3 a = mesh.positions[i];
+            const Vec3 b = mesh.positions[i + 1 < end ? i + 1 : first];
+            const float length = std::hypot(b.x - a.x, b.y - a.y);
+            if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < margin * length) {
+                return false;
+            }
+        }
+        return true;
+    };
+    Build(Tess::TessTypes::Hexa2, ColorScheme::Scheme::LIGHT, Screen(1280, 800));
+    Frames(2);
+    int rings = 0;
+    int cards = 0;
+    std::vector<const SceneObject*> stack;
+    for (int i = 0; i < scene().RootCount(); ++i) {
+        stack.push_back(&scene().GetRoot(i));
+    }
+    while (!stack.empty()) {
+        const SceneObject& object = *stack.back();
+        stack.pop_back();
+        for (int i = 0; i < object.ChildCount(); ++i) {
+            stack.push_back(&object.GetChild(i));
+        }
+        cards += object.GetName() == "Card" ? 1 : 0;
+        const auto front = std::find_if(fronts.begin(), fronts.end(),
+                                        [&](const auto& f) { return f.first == object.GetName(); });
+        if (front == fronts.end()) {
+            continue;
+        }
+        const SceneObject* plate = nullptr;
+        for (int i = 0; i < object.GetParent()->ChildCount(); ++i) {
+            if (object.GetParent()->GetChild(i).GetName() == front->second) {
+                plate = &object.GetParent()->GetChild(i);
+            }
+        }
+        ASSERT_NE(plate, nullptr) << front->second << " beside " << object.GetName();
+        const Mesh& ring = *object.GetRenderer()->GetMesh();
+        ASSERT_EQ(ring.positions.size() % 2, 0u) << object.GetName() << " is no ring";
+        for (std::size_t v = ring.positions.size() / 2; v < ring.positions.size(); ++v) {
+            ASSERT_TRUE(inside(*plate, object.LocalToWorld(ring.positions[v]), 1e-3f))
+                << object.GetName() << "'s hole vertex " << v << " outside " << front->second;
+        }
+        ++rings;
+    }
+    EXPECT_GE(cards, 3);  // pause, continue, game over
+    EXPECT_EQ(rings, 2 + 2 * cards) << "the well's two and each card's two";
+}
+
+// Nothing moves on the pause menu: once it is up and the level picker has slid away (it
+// leaves 3 s into a game, paused or not), every frame shows the picture of the one before, so
+// a renderer that keeps its picture draws none of them. On the game-over menu, once the queue
+// has moved its shapes up, PLAY AGAIN pulses: its face and its label change, nothing else.
+TEST_F(AppFixture, APauseMenuStandsStillAndTheGameOverMenuMovesOnlyItsPulse) {
+    Build();
+    Frames(30);
+    const SceneObject& picker = FindObject(scene(), "LevelPicker")->GetChild(0);
+    const auto waitForThePicker = [&] {
+        for (int i = 0; i < 600 && picker.IsActiveSelf(); ++i) {
+            Frames(1);
+        }
+        ASSERT_FALSE(picker.IsActiveSelf());
+        Frames(1);
+    };
+    backend.PressKey(Key::Escape);
+    Frames(1);
+    backend.ReleaseKey(Key::Escape);
+    Frames(1);
+    ASSERT_EQ(Manager().TopMenu(), Menus().pause);
+    waitForThePicker();
+    const std::int64_t still = backend.Renderer().StillFrames();
+    Frames(300);
+    EXPECT_EQ(backend.Renderer().StillFrames() - still, 300);
+    Click(Menus().pauseResume);
+    EXPECT_FALSE(backend.Renderer().LastFrameStill());
+
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().over);
+    waitForThePicker();
+    Frames(60);  // the queue has moved its shapes up (0.5 s on the scripted clock)
+    const Material& face = Menus().overNewGame.face->GetRenderer()->GetMaterial();
+    const TextLabel* label = Menus().overNewGame.label;
+    int changedFrames = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        changedFrames += backend.Renderer().LastFrameStill() ? 0 : 1;
+        for (const engine::DrawItem& item : loop.LastDrawList().Items()) {
+            if (!item.unchanged && item.material != &face && item.text != label) {
+                ADD_FAILURE() << "frame " << i << ": another item changed";
+                return;
+            }
+        }
+    }
+    EXPECT_GT(changedFrames, 100);
 }
 
 // The pause button on the play field: a tap on it opens the pause menu as Escape does and never

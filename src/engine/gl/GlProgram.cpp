@@ -92,7 +92,12 @@ namespace shaders {
 const char* const kLitVertex = R"(
 attribute vec3 a_position;
 attribute vec3 a_normal;
+#ifdef TEXTURED
 attribute vec2 a_uv;
+uniform vec2 u_texScale;
+uniform vec2 u_texOffset;
+varying vec2 v_uv;
+#endif
 #ifdef BATCH_SIZE
 attribute float a_instance;
 uniform vec4 u_instances[BATCH_SIZE * 8];
@@ -101,10 +106,7 @@ varying vec4 v_color;
 uniform mat4 u_mvp;
 uniform mat3 u_normalMatrix;
 #endif
-uniform vec2 u_texScale;
-uniform vec2 u_texOffset;
 varying vec3 v_normal;
-varying vec2 v_uv;
 void main() {
 #ifdef BATCH_SIZE
     int k = int(a_instance) * 8;
@@ -117,7 +119,9 @@ void main() {
     mat3 normalMatrix = u_normalMatrix;
 #endif
     v_normal = normalMatrix * a_normal;
+#ifdef TEXTURED
     v_uv = a_uv * u_texScale + u_texOffset;
+#endif
     gl_Position = mvp * vec4(a_position, 1.0);
 }
 )";
@@ -132,19 +136,29 @@ varying vec4 v_color;
 uniform vec4 u_color;
 #define BASE_COLOR u_color
 #endif
+#ifdef TEXTURED
 uniform sampler2D u_texture;
+varying vec2 v_uv;
+#endif
+#ifdef ALPHA_TEST
+uniform float u_alphaCutoff;
+#endif
 uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform float u_ambient;
-uniform float u_alphaCutoff;
 uniform float u_premultiply;
 varying vec3 v_normal;
-varying vec2 v_uv;
 void main() {
+#ifdef TEXTURED
     vec4 color = BASE_COLOR * texture2D(u_texture, v_uv);
+#else
+    vec4 color = BASE_COLOR;
+#endif
+#ifdef ALPHA_TEST
     if (color.a < u_alphaCutoff) {
         discard;
     }
+#endif
     float diffuse = max(dot(normalize(v_normal), u_toLight), 0.0);
     color.rgb *= u_ambient + (1.0 - u_ambient) * diffuse * u_lightColor;
     color.rgb *= mix(1.0, color.a, u_premultiply);
@@ -154,7 +168,12 @@ void main() {
 
 const char* const kUnlitVertex = R"(
 attribute vec3 a_position;
+#ifdef TEXTURED
 attribute vec2 a_uv;
+uniform vec2 u_texScale;
+uniform vec2 u_texOffset;
+varying vec2 v_uv;
+#endif
 #ifdef BATCH_SIZE
 attribute float a_instance;
 uniform vec4 u_instances[BATCH_SIZE * 5];
@@ -162,9 +181,6 @@ varying vec4 v_color;
 #else
 uniform mat4 u_mvp;
 #endif
-uniform vec2 u_texScale;
-uniform vec2 u_texOffset;
-varying vec2 v_uv;
 void main() {
 #ifdef BATCH_SIZE
     int k = int(a_instance) * 5;
@@ -173,7 +189,9 @@ void main() {
 #else
     mat4 mvp = u_mvp;
 #endif
+#ifdef TEXTURED
     v_uv = a_uv * u_texScale + u_texOffset;
+#endif
     gl_Position = mvp * vec4(a_position, 1.0);
 }
 )";
@@ -187,15 +205,25 @@ varying vec4 v_color;
 uniform vec4 u_color;
 #define BASE_COLOR u_color
 #endif
+#ifdef TEXTURED
 uniform sampler2D u_texture;
-uniform float u_alphaCutoff;
-uniform float u_premultiply;
 varying vec2 v_uv;
+#endif
+#ifdef ALPHA_TEST
+uniform float u_alphaCutoff;
+#endif
+uniform float u_premultiply;
 void main() {
+#ifdef TEXTURED
     vec4 color = BASE_COLOR * texture2D(u_texture, v_uv);
+#else
+    vec4 color = BASE_COLOR;
+#endif
+#ifdef ALPHA_TEST
     if (color.a < u_alphaCutoff) {
         discard;
     }
+#endif
     color.rgb *= mix(1.0, color.a, u_premultiply);
     gl_FragColor = color;
 }

@@ -42,16 +42,18 @@ class GlProgram {
 };
 
 // GLSL ES 1.00 sources of the renderer's two shaders, without their `#version` line. Both take a
-// model-view-projection matrix, a colour times a texture (coordinates × u_texScale +
-// u_texOffset), an alpha cut-off (fragments with alpha below it are dropped; a negative value
-// keeps all) and a premultiply switch (0 or 1: colour times alpha, for blending with One /
-// OneMinusSrcAlpha); the lit one adds one directional light: ambient + (1 − ambient) ×
-// max(n · toLight, 0) × light colour, with normals carried by a normal matrix.
-//
-// Built with `#define BATCH_SIZE n` the same shaders draw up to n items of one mesh in one call:
-// the mesh is repeated n times with a_instance = 0 … n − 1, and item k's matrices and colour
-// come from u_instances[k × stride …]: the model-view-projection matrix's four columns, then
-// (lit only) the normal matrix's three columns in xyz, then the colour.
+// model-view-projection matrix, a colour, a premultiply switch (0 or 1: colour times alpha, for
+// blending with One / OneMinusSrcAlpha); the lit one adds one directional light: ambient +
+// (1 − ambient) × max(n · toLight, 0) × light colour, with normals carried by a normal matrix.
+// Each is built in variants by defines, so a fragment does only the work its material asks for:
+// - `#define TEXTURED`: the colour times a texture (coordinates × u_texScale + u_texOffset);
+//   without it the colour alone, which is what a white texel would give.
+// - `#define ALPHA_TEST`: fragments with alpha below u_alphaCutoff are dropped. Without it the
+//   shader has no `discard`, so the depth test can drop a hidden fragment before it is shaded.
+// - `#define BATCH_SIZE n`: up to n items of one mesh in one call: the mesh is repeated n times
+//   with a_instance = 0 … n − 1, and item k's matrices and colour come from
+//   u_instances[k × stride …]: the model-view-projection matrix's four columns, then (lit only)
+//   the normal matrix's three columns in xyz, then the colour.
 namespace shaders {
 constexpr int kLitBatchStride = 8;    // vec4 per item
 constexpr int kUnlitBatchStride = 5;  // vec4 per item

@@ -126,12 +126,57 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::vector<std::uint8_t>& 
     return Create(BakeGlyphs(fontData), error, warning);
 }
 
+bool GlRenderer::BuildVariant(int variant, std::string& error) {
+    std::string defines;
+    if ((variant & kBatchedVariant) != 0) {
+        defines += "#define BATCH_SIZE " + std::to_string(batchSize_) + "\n";
+    }
+    if ((variant & kTexturedVariant) != 0) {
+        defines += "#define TEXTURED\n";
+    }
+    if ((variant & kAlphaTestVariant) != 0) {
+        defines += "#define ALPHA_TEST\n";
+    }
+    const bool lit = (variant & kLitVariant) != 0;
+    const bool ok =
+        BuildProgram(programs_[variant], lit ? shaders::kLitVertex : shaders::kUnlitVertex,
+                     lit ? shaders::kLitFragment : shaders::kUnlitFragment, defines, error);
+    built_[variant] = ok ? BuildState::Built : BuildState::Failed;
+    return ok;
+}
+
+GlRenderer::Program& GlRenderer::ProgramFor(bool lit, bool batched, bool textured, bool alphaTest) {
+    const int kind = (lit ? kLitVariant : 0) | (batched ? kBatchedVariant : 0);
+    const int full = kind | kTexturedVariant | kAlphaTestVariant;
+    if (!variants_) {
+        return programs_[full];
+    }
+    const int variant =
+        kind | (textured ? kTexturedVariant : 0) | (alphaTest ? kAlphaTestVariant : 0);
+    if (built_[variant] == BuildState::NotBuilt) {
+        std::string ignored;
+        BuildVariant(variant, ignored);
+    }
+    return programs_[built_[variant] == BuildState::Built ? variant : full];
+}
+
+GlRenderer::Program& GlRenderer::ProgramForMaterial(const Material& material, bool batched) {
+    // Blended draws keep the texture (a white texel when there is none): a software rasteriser
+    // may blend a sampled colour in 8-bit fixed point and a uniform one in floating point, a
+    // unit apart.
+    const bool blended =
+        !(material.SrcBlend() == BlendFactor::One && material.DstBlend() == BlendFactor::Zero);
+    return ProgramFor(material.Shader() == ShaderKind::Lit, batched,
+                      material.MainTexture() != nullptr || blended,
+                      (material.KeywordBits() & Material::kAlphaTestBit) != 0);
+}
+
 std::unique_ptr<GlRenderer> GlRenderer::Create(const Glyphs& glyphs, std::string& error,
                                                std::string& warning) {
     std::unique_ptr<GlRenderer> renderer(new GlRenderer());
-    if (!BuildProgram(renderer->lit_, shaders::kLitVertex, shaders::kLitFragment, "", error) ||
-        !BuildProgram(renderer->unlit_, shaders::kUnlitVertex, shaders::kUnlitFragment, "",
-                      error)) {
+    constexpr int kFull = kTexturedVariant | kAlphaTestVariant;
+    if (!renderer->BuildVariant(kLitVariant | kFull, error) ||
+        !renderer->BuildVariant(kFull, error)) {
         return nullptr;
     }
     // The batch's uniform array takes what the vertex stage has left after the few single
@@ -140,16 +185,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Glyphs& glyphs, std::string
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
     const int batch = std::min(kMaxBatch, (vectors - 8) / shaders::kLitBatchStride);
     if (batch >= 2) {
-        const std::string defines = "#define BATCH_SIZE " + std::to_string(batch) + "\n";
+        renderer->batchSize_ = batch;
         std::string batchError;
-        if (BuildProgram(renderer->litBatch_, shaders::kLitVertex, shaders::kLitFragment, defines,
-                         batchError) &&
-            BuildProgram(renderer->unlitBatch_, shaders::kUnlitVertex, shaders::kUnlitFragment,
-                         defines, batchError)) {
-            renderer->batchSize_ = batch;
+        if (renderer->BuildVariant(kLitVariant | kBatchedVariant | kFull, batchError) &&
+            renderer->BuildVariant(kBatchedVariant | kFull, batchError)) {
             renderer->batchData_.resize(static_cast<std::size_t>(batch) * shaders::kLitBatchStride *
                                         4);
         } else {
+            renderer->batchSize_ = 0;
             warning = "items are drawn one call each: " + batchError;
         }
     }
@@ -182,8 +225,8 @@ void GlRenderer::ResetState() {
     state_ = StateCache{};
     // Uniform values live in the program objects, which nobody else uses; forgetting them once
     // a frame costs one upload of each.
-    for (Program* p : {&lit_, &unlit_, &litBatch_, &unlitBatch_}) {
-        p->sent.known = 0;
+    for (Program& p : programs_) {
+        p.sent.known = 0;
     }
 }
 
@@ -346,7 +389,7 @@ void GlRenderer::DrawMesh(const DrawItem& item, const FrameView& view) {
     if (entry == nullptr) {
         return;
     }
-    Program& program = material.Shader() == ShaderKind::Lit ? lit_ : unlit_;
+    Program& program = ProgramForMaterial(material, false);
     ApplyMaterialState(program, material, view);
     const Mat4 mvp = view.viewProjection * item.world;
     glUniformMatrix4fv(program.mvp, 1, GL_FALSE, mvp.m);
@@ -396,7 +439,7 @@ void GlRenderer::DrawBatch(const DrawItem* items, int count, const FrameView& vi
     MeshEntry& entry = *MeshFor(*items[0].mesh);
     const GpuMesh& gpu = BatchedMeshFor(entry, *items[0].mesh);
     const bool lit = material.Shader() == ShaderKind::Lit;
-    Program& program = lit ? litBatch_ : unlitBatch_;
+    Program& program = ProgramForMaterial(material, true);
     ApplyMaterialState(program, material, view);
     const int stride = lit ? shaders::kLitBatchStride : shaders::kUnlitBatchStride;
     float* out = batchData_.data();
@@ -439,21 +482,28 @@ void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
     if (gpu->IndexCount() == 0) {
         return;
     }
-    UseProgram(unlit_, view);
+    Program& unlit = ProgramFor(false, false, true, false);
+    UseProgram(unlit, view);
     SetBlend(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
     SetDepthWrite(false);
     BindTexture(atlasTexture_.Id());
     const Mat4 mvp = view.viewProjection * item.world;
-    glUniformMatrix4fv(unlit_.mvp, 1, GL_FALSE, mvp.m);
-    SetMaterialUniforms(unlit_, label.Color(), Vec2(1.0f, 1.0f), Vec2(0.0f, 0.0f), kNoCutoff, 0.0f);
+    glUniformMatrix4fv(unlit.mvp, 1, GL_FALSE, mvp.m);
+    SetMaterialUniforms(unlit, label.Color(), Vec2(1.0f, 1.0f), Vec2(0.0f, 0.0f), kNoCutoff, 0.0f);
     BindMesh(*gpu);
     gpu->Draw();
     ++stats_.drawCalls;
 }
 
-void GlRenderer::Render(const DrawList& list, const FrameView& view) {
+bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ++frame_;
     stats_ = FrameStats{};
+    const std::vector<DrawItem>& items = list.Items();
+    if (holdsPicture_ && view.unchanged &&
+        std::all_of(items.begin(), items.end(), [](const DrawItem& i) { return i.unchanged; })) {
+        return false;
+    }
+    stats_.drew = true;
     // Another user of the context (a screenshot, an overlay, a debugger) may have changed any
     // state between frames: every frame starts from a known one.
     ResetState();
@@ -461,7 +511,6 @@ void GlRenderer::Render(const DrawList& list, const FrameView& view) {
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const std::vector<DrawItem>& items = list.Items();
     for (std::size_t i = 0; i < items.size();) {
         const int run = BatchableRun(items, i);
         if (run >= 2) {
@@ -476,6 +525,8 @@ void GlRenderer::Render(const DrawList& list, const FrameView& view) {
     if (frame_ % kEvictAfterFrames == 0) {
         Evict();
     }
+    holdsPicture_ = true;
+    return true;
 }
 
 void GlRenderer::Evict() {

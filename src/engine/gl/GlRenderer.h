@@ -23,6 +23,10 @@ namespace tessfall::engine {
 // one side only). Text labels are drawn unlit from the glyph atlas with alpha blending and no
 // depth write.
 //
+// Each item is drawn by the shader variant its material needs (GlProgram.h): with the texture
+// only when it has one, and with the alpha cut-off's `discard` only when "_ALPHATEST_ON" is set,
+// so the depth test drops hidden fragments of opaque items before they are shaded.
+//
 // Per-draw driver work is what a frame of many tiles costs (software WebGL above all), so:
 // - GL state (program, blend, depth mask, texture, bound mesh and attribute arrays) and uniform
 //   values are sent only when they change; every frame starts from a known state;
@@ -31,6 +35,9 @@ namespace tessfall::engine {
 //   that many times, each item's matrices and colour from a uniform array. A single call
 //   draws its triangles in order, so the picture, depth and blending are those of one call per
 //   item; the list's order is never changed.
+//
+// A frame whose view and items are all unchanged (FrameRecord.h) is not drawn while the picture
+// drawn last is still shown (until ForgetPicture).
 //
 // Meshes, textures and text layouts are uploaded on first use and again when their version
 // (or text) changes; entries unused for kEvictAfterFrames frames are freed. Once warm a frame
@@ -44,6 +51,9 @@ class GlRenderer final : public RenderDevice {
     static constexpr int kMaxBatch = 64;
 
     struct FrameStats {
+        // False when the frame changed nothing and the picture drawn before it is still shown:
+        // nothing was drawn, and the backend must not present.
+        bool drew = false;
         int drawCalls = 0;
         int batchedItems = 0;  // items drawn by batched calls (two or more items per call)
         int uploads = 0;       // meshes, textures and text layouts sent to GL this frame
@@ -72,7 +82,8 @@ class GlRenderer final : public RenderDevice {
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer() override;
 
-    void Render(const DrawList& list, const FrameView& view) override;
+    bool Render(const DrawList& list, const FrameView& view) override;
+    void ForgetPicture() override { holdsPicture_ = false; }
 
     const FrameStats& LastFrameStats() const { return stats_; }
     const GlyphAtlas& Atlas() const { return atlas_; }
@@ -81,6 +92,9 @@ class GlRenderer final : public RenderDevice {
     // On by default. Off, every item gets a call of its own: the picture must not change, which
     // is what tests and benchmarks compare.
     void SetBatching(bool on) { batching_ = on; }
+    // On by default. Off, every item is drawn by the shaders with the texture and the alpha
+    // test, whatever its material needs: again the picture must not change.
+    void SetShaderVariants(bool on) { variants_ = on; }
 
     // The framebuffer's pixels, RGBA, top row first (as image files store them).
     static std::vector<std::uint8_t> ReadPixels(int width, int height);
@@ -145,10 +159,22 @@ class GlRenderer final : public RenderDevice {
         AttributeState attributes;
     };
 
+    // The shader variants (GlProgram.h): bit 0 alpha test, bit 1 textured, bit 2 batched, bit 3
+    // lit. Those with the texture and the alpha test draw everything the others can, the same;
+    // they are built at creation, the others on first use.
+    static constexpr int kAlphaTestVariant = 1, kTexturedVariant = 2, kBatchedVariant = 4,
+                         kLitVariant = 8, kVariants = 16;
+    enum class BuildState : std::uint8_t { NotBuilt, Built, Failed };
+
     GlRenderer() = default;
     // `defines` go between the `#version` line and the shader's body.
     static bool BuildProgram(Program& out, const char* vertex, const char* fragment,
                              const std::string& defines, std::string& error);
+    bool BuildVariant(int variant, std::string& error);
+    // The variant's program, built now if it was not; the full variant of its kind when it
+    // cannot be built.
+    Program& ProgramFor(bool lit, bool batched, bool textured, bool alphaTest);
+    Program& ProgramForMaterial(const Material& material, bool batched);
 
     // Sets every piece of GL state the renderer relies on (texture unit 0 active throughout)
     // and forgets the cache.
@@ -178,12 +204,11 @@ class GlRenderer final : public RenderDevice {
     void DrawText(const DrawItem& item, const FrameView& view);
     void Evict();
 
-    Program lit_;
-    Program unlit_;
-    Program litBatch_;
-    Program unlitBatch_;
+    Program programs_[kVariants];
+    BuildState built_[kVariants] = {};
     int batchSize_ = 0;
     bool batching_ = true;
+    bool variants_ = true;
     std::vector<float> batchData_;  // u_instances of one batched call; sized once
     GlTexture white_;
     GlyphAtlas atlas_;
@@ -195,6 +220,8 @@ class GlRenderer final : public RenderDevice {
     StateCache state_;
     FrameStats stats_;
     std::int64_t frame_ = 0;
+    // The picture last drawn is shown: a frame that changes nothing need not be drawn.
+    bool holdsPicture_ = false;
 };
 
 }  // namespace tessfall::engine

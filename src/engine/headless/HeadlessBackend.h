@@ -4,9 +4,11 @@
 // Supports: a scripted clock (every frame lasts FrameStep() seconds), scripted pointer, mouse
 // button, touches, keys and focus (queued, applied in order at the next frame's event pump;
 // injected keys are scripted keys), settable screen metrics, an in-memory preference store, a
-// captured log, a null renderer that keeps counts of what it was given and a recording sink for
-// sound (RecordingAudio.h). Depends on engine/scene only (no SDL, GL or emscripten), so it
-// builds and runs everywhere, with every warning on, for tests, benchmarks and simulations.
+// captured log, a null renderer that keeps counts of what it was given (or a render device of
+// the caller's, such as a GL renderer in a window of its own, for pictures of scripted frames)
+// and a recording sink for sound (RecordingAudio.h). Depends on engine/scene only (no SDL, GL or
+// emscripten), so it builds and runs everywhere, with every warning on, for tests, benchmarks
+// and simulations.
 
 #include "core/Vec2.h"
 #include "engine/headless/CapturedLog.h"
@@ -55,6 +57,9 @@ class HeadlessBackend final : public Backend {
     MemoryPreferenceStore& Preferences() { return prefs_; }
     CapturedLog& Log() { return log_; }
     NullRenderDevice& Renderer() { return renderer_; }
+    // Frames are drawn with `device` (which must outlive its use) instead of the null renderer;
+    // null goes back to the null renderer.
+    void SetRenderDevice(RenderDevice* device) { device_ = device; }
     // What was played, frame by frame.
     RecordingAudio& Recording() { return recording_; }
     // Another output in place of the recording sink (a benchmark's real synthesiser); null
@@ -67,7 +72,7 @@ class HeadlessBackend final : public Backend {
     ScreenMetrics GetScreenMetrics() const override { return screen_; }
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
-    RenderDevice& GetRenderDevice() override { return renderer_; }
+    RenderDevice& GetRenderDevice() override { return device_ != nullptr ? *device_ : renderer_; }
     Audio& GetAudio() override { return audio_ != nullptr ? *audio_ : recording_; }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     // A scripted key press or release (PressKey, ReleaseKey).
@@ -108,6 +113,7 @@ class HeadlessBackend final : public Backend {
     MemoryPreferenceStore prefs_;
     CapturedLog log_;
     NullRenderDevice renderer_;
+    RenderDevice* device_ = nullptr;
     RecordingAudio recording_;
     Audio* audio_ = nullptr;
     std::int64_t pumps_ = 0;  // event pumps so far: the number of the frame being run

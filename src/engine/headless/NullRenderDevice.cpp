@@ -5,14 +5,16 @@
 
 namespace tessfall::engine {
 
-void NullRenderDevice::Render(const DrawList& list, const FrameView& view) {
+bool NullRenderDevice::Render(const DrawList& list, const FrameView& view) {
     ++frames_;
+    lastStill_ = view.unchanged;
     lastItems_ = list.Size();
     lastOpaque_ = list.OpaqueCount();
     lastView_ = view;
     const auto& items = list.Items();
     for (int i = 0; i < list.Size(); ++i) {
         const DrawItem& item = items[static_cast<std::size_t>(i)];
+        lastStill_ = lastStill_ && item.unchanged;
         if (item.transparent != (i >= lastOpaque_)) {
             orderValid_ = false;
         }
@@ -23,6 +25,8 @@ void NullRenderDevice::Render(const DrawList& list, const FrameView& view) {
             }
         }
     }
+    stillFrames_ += lastStill_ ? 1 : 0;
+    return true;
 }
 
 }  // namespace tessfall::engine

@@ -1,7 +1,9 @@
 #pragma once
 
 // A renderer that draws nothing (headless backend, benchmarks): it records how many frames and
-// items it was handed and checks the list's order invariant, so tests see what would be drawn.
+// items it was handed, how many of those frames changed nothing (a renderer that keeps its
+// picture would have drawn nothing), and checks the list's order invariant, so tests see what
+// would be drawn. It counts every frame as drawn.
 // Depends on engine/scene only.
 
 #include "engine/scene/RenderDevice.h"
@@ -12,9 +14,13 @@ namespace tessfall::engine {
 
 class NullRenderDevice final : public RenderDevice {
   public:
-    void Render(const DrawList& list, const FrameView& view) override;
+    bool Render(const DrawList& list, const FrameView& view) override;
 
     std::int64_t FramesRendered() const { return frames_; }
+    // Frames handed with the view and every item unchanged.
+    std::int64_t StillFrames() const { return stillFrames_; }
+    // Whether the latest frame was one of those.
+    bool LastFrameStill() const { return lastStill_; }
     int LastItemCount() const { return lastItems_; }
     int LastOpaqueCount() const { return lastOpaque_; }
     const FrameView& LastView() const { return lastView_; }
@@ -24,6 +30,8 @@ class NullRenderDevice final : public RenderDevice {
 
   private:
     std::int64_t frames_ = 0;
+    std::int64_t stillFrames_ = 0;
+    bool lastStill_ = false;
     int lastItems_ = 0;
     int lastOpaque_ = 0;
     FrameView lastView_;

@@ -19,7 +19,8 @@ namespace tessfall::engine {
 struct AppHooks {
     // Builds the scene (objects, components, camera) once, before the first frame. Required.
     std::function<void(FrameLoop& loop)> buildScene;
-    // Optional: runs after each frame has been drawn, before it is presented (frame limits,
+    // Optional: runs after each frame has been drawn (or found to draw nothing new: see
+    // FrameLoop::LastFrameDrawn), before it is presented (frame limits,
     // status files, automatic players injecting keys through loop.GetBackend()). In the last
     // frame loop.GetBackend().IsQuitRequested() is already true; the hook may request quit.
     std::function<void(FrameLoop& loop)> afterFrame;

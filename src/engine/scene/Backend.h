@@ -56,8 +56,9 @@ class Backend {
     virtual void RequestQuit() = 0;
     virtual bool IsQuitRequested() const = 0;
 
-    // Calls frame once per display frame, presenting what it drew after each call, until
-    // IsQuitRequested(); then returns. The web backend hands this loop to the browser
+    // Calls frame once per display frame, presenting after each call that drew (its render
+    // device's Render returned true; one that drew nothing leaves the picture shown as it is),
+    // until IsQuitRequested(); then returns. The web backend hands this loop to the browser
     // (requestAnimationFrame) and does not return to its caller: whatever the callback uses
     // must outlive the caller's scope there, which RunWebApp (web/WebApp.h) sees to.
     virtual void Run(std::function<void()> frame) = 0;

@@ -32,32 +32,33 @@ std::uint64_t SortKeyOf(const DrawItem& item) {
 }  // namespace
 
 void DrawList::Clear() {
+    previous_.swap(items_);
     items_.clear();
+    added_.clear();
     opaqueCount_ = 0;
 }
 
 void DrawList::Add(const DrawItem& item) {
-    items_.push_back(item);
-    items_.back().sequence = static_cast<std::uint32_t>(items_.size() - 1);
+    added_.push_back(item);
+    added_.back().sequence = static_cast<std::uint32_t>(added_.size() - 1);
 }
 
 void DrawList::Sort() {
     keys_.clear();
     int opaque = 0;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        keys_.push_back({SortKeyOf(items_[i]), static_cast<std::uint32_t>(i)});
-        if (!items_[i].transparent) {
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+        keys_.push_back({SortKeyOf(added_[i]), static_cast<std::uint32_t>(i)});
+        if (!added_[i].transparent) {
             ++opaque;
         }
     }
     std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
         return a.key != b.key ? a.key < b.key : a.index < b.index;
     });
-    scratch_.clear();
+    items_.clear();
     for (const SortKey& k : keys_) {
-        scratch_.push_back(items_[k.index]);
+        items_.push_back(added_[k.index]);
     }
-    items_.swap(scratch_);
     opaqueCount_ = opaque;
 }
 

@@ -40,7 +40,14 @@ void FrameLoop::RunFrame() {
     graph_.UpdateAll();
 
     SubmitDraws();
-    backend_.GetRenderDevice().Render(drawList_, view_);
+    record_.Mark(drawList_, view_);
+    drawn_ = backend_.GetRenderDevice().Render(drawList_, view_);
+}
+
+void FrameLoop::DrawAgain() {
+    RenderDevice& device = backend_.GetRenderDevice();
+    device.ForgetPicture();
+    drawn_ = device.Render(drawList_, view_) || drawn_;
 }
 
 void FrameLoop::SubmitDraws() {
@@ -70,15 +77,23 @@ void FrameLoop::SubmitNode(const SceneNode& node, const Mat4& parentWorld) {
         const float depth = world.Translation().z - camera_.Position().z;
         const Renderer* renderer = node.GetRenderer();
         if (renderer != nullptr && renderer->IsEnabled() && renderer->GetMesh() != nullptr) {
+            const Material& material = renderer->GetMaterial();
             DrawItem item;
             item.world = world;
             item.kind = DrawKind::Mesh;
             item.mesh = renderer->GetMesh();
-            item.material = &renderer->GetMaterial();
+            item.material = &material;
             item.layer = node.Layer();
-            item.queue = renderer->GetMaterial().ResolvedRenderQueue();
-            item.transparent = renderer->GetMaterial().IsTransparent();
+            item.queue = material.ResolvedRenderQueue();
+            item.transparent = material.IsTransparent();
             item.depth = depth;
+            item.meshId = item.mesh->id;
+            item.meshVersion = item.mesh->version;
+            item.stateId = material.StateId();
+            if (const Texture* texture = material.MainTexture()) {
+                item.textureId = texture->id;
+                item.textureVersion = texture->version;
+            }
             drawList_.Add(item);
         }
         const TextLabel* label = node.GetTextLabel();
@@ -91,6 +106,7 @@ void FrameLoop::SubmitNode(const SceneNode& node, const Mat4& parentWorld) {
             item.queue = Material::kTransparentQueue;
             item.transparent = true;
             item.depth = depth;
+            item.stateId = label->StateId();
             drawList_.Add(item);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Backend.h"
 #include "engine/scene/DrawList.h"
+#include "engine/scene/FrameRecord.h"
 #include "engine/scene/InputState.h"
 #include "engine/scene/SceneGraph.h"
 #include "platform/Engine.h"
@@ -15,7 +16,10 @@ namespace tessfall::engine {
 // at kMaxDeltaTime; a clock that stands still or runs backwards gives 0) and screen metrics
 // taken, camera viewport set; then the scene's start, pointer and update phases (Engine.h);
 // then the draw submission (active renderers with a mesh on a layer the camera draws, and
-// non-empty text labels) into a sorted DrawList; then the backend's RenderDevice draws it.
+// non-empty text labels) into a sorted DrawList, each item and the view marked with whether
+// they changed since the previous frame (FrameRecord.h); then the backend's RenderDevice draws
+// it, or draws nothing when the frame would show the picture already shown (a still menu), and
+// the backend presents only a frame that was drawn. Components run every frame either way.
 // A modal root (SceneGraph::SetModalRoot) narrows the start, pointer and update phases to its
 // subtree; everything is still drawn.
 //
@@ -32,6 +36,12 @@ class FrameLoop final : public Engine {
 
     // One frame, as above.
     void RunFrame();
+    // Whether the latest frame drew a picture (else the one drawn before is still shown).
+    bool LastFrameDrawn() const { return drawn_; }
+    // Draws the latest frame's list again, in full, for a caller that needs its picture in the
+    // drawing buffer (a screenshot of a frame that drew nothing). The scene must not have
+    // changed since the frame.
+    void DrawAgain();
     // Runs frames through Backend::Run until quit (does not return on the web).
     void Run();
 
@@ -69,6 +79,8 @@ class FrameLoop final : public Engine {
     SceneGraph graph_;
     DrawList drawList_;
     FrameView view_;
+    FrameRecord record_;
+    bool drawn_ = false;
     double lastClock_ = 0.0;
     float deltaTime_ = 0.0f;
     bool inForeground_ = true;

@@ -115,6 +115,11 @@ int RunDesktopApp(const DesktopAppOptions& options, const AppHooks& hooks) {
         }
         // Read back before the backend presents: afterwards the back buffer is undefined.
         if (backend->IsQuitRequested() && !options.screenshotPath.empty()) {
+            // A frame that drew nothing left the back buffer as the last present did: the
+            // picture it shows is drawn again to be read.
+            if (!loop.LastFrameDrawn()) {
+                loop.DrawAgain();
+            }
             const ScreenMetrics& screen = loop.GetScreen();
             std::string failure;
             if (!SaveScreenshot(options.screenshotPath, screen.width, screen.height, failure)) {

@@ -48,6 +48,15 @@ double FramePacer::NextFrameTime(double presentBegin, double presentEnd) {
     return next;
 }
 
+double FramePacer::NextFrameTimeUnpresented(double now) {
+    if (mode_ == Mode::kTrial) {
+        mode_ = Mode::kSleeps;
+    }
+    // Two long presents must come in a row, with no still frame between, to start a trial.
+    lastPresentWaited_ = false;
+    return Schedule(now);
+}
+
 void FramePacer::Restart() {
     scheduled_ = false;
     hasLastPresent_ = false;

@@ -43,6 +43,10 @@ class FramePacer {
     double NextFrameTime(double presentBegin, double presentEnd);
     // Whether the display paces the loop now (no sleeps).
     bool DisplayPaces() const { return mode_ == Mode::kDisplayPaces; }
+    // Called after a frame that drew nothing and presented nothing (a still screen), at `now`;
+    // returns the time the next frame should begin: one period on the schedule, which the
+    // display no longer keeps. A trial under way is left undecided.
+    double NextFrameTimeUnpresented(double now);
     // Forgets the schedule (after frames stopped, e.g. while the window was hidden).
     void Restart();
 

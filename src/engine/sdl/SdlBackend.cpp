@@ -160,6 +160,12 @@ void SdlBackend::NoteWindowState(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
             foreground_.SetAway(kHidden, false);
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Uncovered: the window system may have lost the picture it showed.
+            if (renderer_) {
+                renderer_->ForgetPicture();
+            }
+            break;
         default:
             break;
     }
@@ -295,6 +301,26 @@ void SdlBackend::WaitUntilInSight() {
     }
 }
 
+void SdlBackend::WaitForEventsUntil(double seconds) {
+    for (;;) {
+        // Whole milliseconds, rounded down, so the wait does not end late; the rest is slept.
+        const double wait = seconds - NowSeconds();
+        const int millis = wait > 0.0 ? static_cast<int>(wait * 1000.0) : 0;
+        if (millis < 1) {
+            break;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, millis) == 0) {
+            break;  // timed out (or failed: what is left of the wait is slept below)
+        }
+        // An event ends the wait: the next frame begins at once and takes it.
+        NoteWindowState(event);
+        held_.push_back(event);
+        return;
+    }
+    SleepUntil(seconds);
+}
+
 void SdlBackend::SleepUntil(double seconds) const {
     const double wait = seconds - NowSeconds();
     if (wait > 0.0) {
@@ -308,9 +334,18 @@ void SdlBackend::Run(std::function<void()> frame) {
         if (IsOutOfSight()) {
             WaitUntilInSight();
             pacer.Restart();
+            renderer_->ForgetPicture();
             continue;
         }
         frame();
+        if (!renderer_->LastFrameStats().drew) {
+            // Nothing changed on screen: no present, and the loop waits for input until the
+            // next frame is due instead of spinning (a present would have waited for vsync).
+            if (!quitRequested_) {
+                WaitForEventsUntil(pacer.NextFrameTimeUnpresented(NowSeconds()));
+            }
+            continue;
+        }
         const double presentBegin = NowSeconds();
         window_->SwapBuffers();
         const double presentEnd = NowSeconds();

@@ -13,8 +13,11 @@
 //
 // Pacing (Run): vsync when the driver offers it; when presenting does not wait for the display,
 // frames are capped at the display's refresh rate (60 when unknown) by sleeping to deadlines
-// (FramePacer.h); a minimised or hidden window draws nothing and blocks on SDL's event queue
-// until it is shown again or asked to quit.
+// (FramePacer.h). A frame that draws nothing (it would show the picture already shown: a still
+// menu) is not presented; the loop then waits on SDL's event queue until the next frame is due,
+// and an event ends the wait at once. An uncovered window draws its next frame in full. A
+// minimised or hidden window draws nothing and blocks on SDL's event queue until it is shown
+// again or asked to quit.
 //
 // Depends on SDL2 (2.0.16 or later, whose event wait blocks instead of polling), GLES2 and
 // engine/gl.
@@ -101,6 +104,9 @@ class SdlBackend final : public Backend {
     // Blocks on SDL's event queue until the window is in sight again or a quit is requested;
     // the events taken meanwhile are kept, in order, for the next PumpEvents.
     void WaitUntilInSight();
+    // Blocks on SDL's event queue until `seconds` (NowSeconds) or an event, whichever comes
+    // first; an event taken is kept for the next PumpEvents.
+    void WaitForEventsUntil(double seconds);
     void SleepUntil(double seconds) const;
 
     StderrLog log_;

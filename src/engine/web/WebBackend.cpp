@@ -402,6 +402,9 @@ EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* eve
         backend.StopRestoreTimer();
     } else {
         backend.log_.Write("web: page visible; frames resume");
+        if (backend.renderDevice_) {
+            backend.renderDevice_->ForgetPicture();
+        }
         backend.Resume(kHidden);
         if ((backend.pauseReasons_ & kContextLost) != 0) {
             backend.StartRestoreTimer();

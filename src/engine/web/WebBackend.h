@@ -109,7 +109,7 @@ class WebBackend final : public Backend {
     // What GetRenderDevice gives while there is no renderer.
     class NoRenderDevice final : public RenderDevice {
       public:
-        void Render(const DrawList&, const FrameView&) override {}
+        bool Render(const DrawList&, const FrameView&) override { return false; }
     };
 
     // Browser events are queued as they arrive (between frames) and applied in PumpEvents, in

@@ -409,6 +409,104 @@ TEST_F(GlRendererTest, BatchedCallsDrawExactlyWhatOneCallPerItemDraws) {
     EXPECT_GT(coloured, static_cast<int>(frames[0].size() / 4 / 3));  // the field was drawn
 }
 
+// Opaque, cut-out, faded and premultiplied items, lit and unlit, with and without a texture,
+// overlapping at several depths: drawn by the shader variants each material needs (no texture
+// without one, no discard without the alpha test) the picture must be, pixel for pixel, that
+// of the full shaders.
+TEST_F(GlRendererTest, ShaderVariantsDrawExactlyWhatTheFullShadersDraw) {
+    std::shared_ptr<Mesh> bevel = MakeHexagonTileMesh(true);
+    auto texture = std::make_shared<Texture>(2, 2, Rgba(1, 1, 1));
+    texture->SetPixel(1, 0, {0.2f, 0.6f, 1.0f, 0.3f});
+    texture->SetPixel(0, 1, {0.9f, 0.4f, 0.1f, 0.0f});
+    texture->filter = TextureFilter::Nearest;
+    const int side = 9;
+    for (int i = 0; i < side * side; ++i) {
+        const float x = -0.9f + 1.8f * static_cast<float>(i % side) / (side - 1);
+        const float y = -0.9f + 1.8f * static_cast<float>(i / side) / (side - 1);
+        Material m;
+        m.SetShader(i % 2 == 0 ? ShaderKind::Lit : ShaderKind::Unlit);
+        m.SetColor({static_cast<float>(i % 7) / 6.0f, static_cast<float>(i % 5) / 4.0f,
+                    static_cast<float>(i % 3) / 2.0f, 0.7f});
+        if (i % 3 != 0) {
+            m.SetTexture("_MainTex", texture);
+        }
+        const int mode = i % 4;  // opaque, cut-out, faded, premultiplied
+        const int one = static_cast<int>(BlendFactor::One);
+        const int zero = static_cast<int>(BlendFactor::Zero);
+        const int srcAlpha = static_cast<int>(BlendFactor::SrcAlpha);
+        const int oneMinus = static_cast<int>(BlendFactor::OneMinusSrcAlpha);
+        if (mode == 1) {
+            SetMode(m, one, zero, 1, "_ALPHATEST_ON", Material::kAlphaTestQueue);
+        } else if (mode == 2) {
+            SetMode(m, srcAlpha, oneMinus, 0, "_ALPHABLEND_ON", Material::kTransparentQueue);
+        } else if (mode == 3) {
+            SetMode(m, one, oneMinus, 0, "_ALPHAPREMULTIPLY_ON", Material::kTransparentQueue);
+        }
+        materials_.push_back(std::make_unique<Material>(m));
+        DrawItem item;
+        const float z = -0.1f * static_cast<float>(i % 5);
+        item.world =
+            Mat4::FromTransform({x, y, z}, static_cast<float>(i * 29 % 360), {0.2f, 0.16f, 0.2f});
+        item.mesh = bevel.get();
+        item.material = materials_.back().get();
+        item.queue = m.ResolvedRenderQueue();
+        item.transparent = m.IsTransparent();
+        item.depth = z + 10.0f;
+        list_.Add(item);
+    }
+    AddQuad(Unlit({0.3f, 0.3f, 0.35f}), 0.5f);  // behind them all
+    list_.Sort();
+    std::vector<std::uint8_t> frames[2];
+    for (int variants = 0; variants < 2; ++variants) {
+        renderer_->SetShaderVariants(variants == 1);
+        renderer_->Render(list_, view_);
+        frames[variants] = GlRenderer::ReadPixels(view_.width, view_.height);
+    }
+    renderer_->SetShaderVariants(true);
+    list_.Clear();
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[0].size(); i += 4) {
+        differing += std::memcmp(&frames[0][i], &frames[1][i], 3) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// A frame whose view and items are all marked unchanged draws nothing (not even the clear)
+// while the renderer's last picture is shown; one changed item, or a picture forgotten (a
+// window uncovered), draws the whole frame.
+TEST_F(GlRendererTest, AFrameThatChangesNothingIsNotDrawnUntilThePictureIsForgotten) {
+    const auto frame = [&](bool viewUnchanged, bool itemUnchanged) {
+        AddQuad(Unlit({0.9f, 0.1f, 0.3f}));
+        AddQuad(Unlit({0.1f, 0.9f, 0.3f}), 0.5f);
+        list_.Sort();
+        view_.unchanged = viewUnchanged;
+        list_.ItemAt(0).unchanged = true;
+        list_.ItemAt(1).unchanged = itemUnchanged;
+        const bool drew = renderer_->Render(list_, view_);
+        EXPECT_EQ(drew, renderer_->LastFrameStats().drew);
+        list_.Clear();
+        return drew;
+    };
+    EXPECT_TRUE(frame(false, false));
+    // Something else in the buffer: a frame that draws nothing leaves it so.
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_FALSE(frame(true, true));
+    EXPECT_EQ(renderer_->LastFrameStats().drawCalls, 0);
+    EXPECT_TRUE(ColorNear(Image::FromRgba(view_.width, view_.height,
+                                          GlRenderer::ReadPixels(view_.width, view_.height))
+                              .At(kSize / 2, kSize / 2),
+                          {0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(frame(true, false));
+    EXPECT_TRUE(frame(false, true));
+    EXPECT_FALSE(frame(true, true));
+    renderer_->ForgetPicture();
+    EXPECT_TRUE(frame(true, true));
+    EXPECT_GT(renderer_->LastFrameStats().drawCalls, 0);
+    view_.unchanged = false;
+    ExpectColor(RenderAndRead(), {0.0f, 0.0f, 0.0f}, "an empty list, unmarked");
+}
+
 TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
     Material m;
     m.SetColor({0.8f, 0.6f, 0.4f});

@@ -198,5 +198,55 @@ TEST(FramePacer, ARestartedScheduleBeginsAtTheNextPresent) {
     EXPECT_NEAR(pacer.NextFrameTime(10.000, 10.001), 10.001 + pacer.Period(), 1e-12);
 }
 
+// Frames that draw nothing present nothing: they keep to the schedule, one period apart, both
+// when the loop sleeps to deadlines and when the display paced it, and the display paces again
+// from the next present.
+TEST(FramePacer, FramesWithoutAPresentKeepOnePeriodApart) {
+    FramePacer pacer(60.0);
+    const double period = pacer.Period();
+    double start = pacer.NextFrameTime(0.000, 0.001);
+    for (int i = 0; i < 3; ++i) {
+        const double next = pacer.NextFrameTimeUnpresented(start + 0.0002);
+        EXPECT_NEAR(next - start, period, 1e-12) << "still frame " << i;
+        start = next;
+    }
+    EXPECT_NEAR(pacer.NextFrameTime(start + 0.001, start + 0.0015), start + period, 1e-12);
+
+    FramePacer display(60.0);
+    // Presents that waited for the display, then a trial that found it pacing.
+    double end = 0.012;
+    display.NextFrameTime(0.000, end);
+    for (int i = 0; i < 3; ++i) {
+        const double begin = end + 0.0005;
+        end += period;
+        display.NextFrameTime(begin, end);
+    }
+    ASSERT_TRUE(display.DisplayPaces());
+    start = end;
+    for (int i = 0; i < 3; ++i) {
+        const double next = display.NextFrameTimeUnpresented(start + 0.0002);
+        EXPECT_NEAR(next - start, period, 1e-12) << "still frame " << i << " under the display";
+        start = next;
+    }
+    // The next present waits for the display again: no sleep after it.
+    EXPECT_EQ(display.NextFrameTime(start + 0.001, start + 0.014), start + 0.014);
+    EXPECT_TRUE(display.DisplayPaces());
+}
+
+// A still frame in the middle of a trial leaves it undecided: the loop sleeps to its schedule
+// again, and two waiting presents in a row, with no still frame between them, start the next
+// trial.
+TEST(FramePacer, AStillFrameEndsATrialUndecided) {
+    FramePacer pacer(60.0);
+    const double period = pacer.Period();
+    pacer.NextFrameTime(0.000, 0.010);                       // a long present
+    EXPECT_EQ(pacer.NextFrameTime(0.0105, 0.0205), 0.0205);  // two: a trial begins at once
+    const double next = pacer.NextFrameTimeUnpresented(0.021);
+    EXPECT_GT(next, 0.021);
+    EXPECT_FALSE(pacer.DisplayPaces());
+    // One long present after the still frame: not two in a row, so the schedule holds.
+    EXPECT_NEAR(pacer.NextFrameTime(next + 0.0005, next + 0.0105), next + period, 1e-12);
+}
+
 }  // namespace
 }  // namespace tessfall::engine

@@ -1,9 +1,11 @@
 // The desktop backend's event pump, fed synthetic SDL events in a real window (run under
 // xvfb-run in CI): touches are counted once although SDL also reports them as mouse events,
 // positions arrive in drawable pixels with y up, keys map to the engine's keys, injected keys
-// are keyboard events, leaving the window is leaving the app, and a window out of sight runs no
-// frames.
+// are keyboard events, leaving the window is leaving the app, a window out of sight runs no
+// frames, and frames that would show the picture already shown are not drawn until the window
+// is uncovered.
 
+#include "engine/scene/FrameLoop.h"
 #include "engine/sdl/SdlBackend.h"
 #include "support/Xvfb.h"
 
@@ -381,6 +383,65 @@ TEST_F(SdlRunTest, AQuitRequestEndsTheWaitOfAMinimisedWindow) {
     });
     EXPECT_EQ(frames, 1);
     EXPECT_TRUE(pushed_);
+}
+
+// A scene that does not change is drawn once; the frames after it draw nothing and go on
+// running (its components update) without being presented. An uncovered window has its next
+// frame drawn in full; a change is drawn when it comes.
+TEST_F(SdlRunTest, StillFramesRunWithoutDrawingUntilTheWindowIsUncovered) {
+    FrameLoop loop(*backend_);
+    SceneObject& box = loop.GetScene().CreateObject("box");
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->indices = {0, 1, 2};
+    box.AddRenderer().SetMesh(mesh);
+    enum class Step { WaitForStill, Uncovered, StillAgain, Moved, Done };
+    Step step = Step::WaitForStill;
+    std::vector<bool> drawn;
+    int stillInARow = 0;
+    backend_->Run([&] {
+        loop.RunFrame();
+        const bool drew = backend_->Gl().LastFrameStats().drew;
+        EXPECT_EQ(drew, loop.LastFrameDrawn());
+        drawn.push_back(drew);
+        stillInARow = drew ? 0 : stillInARow + 1;
+        // The window system's own events (its first exposure) may draw a frame or two more.
+        switch (step) {
+            case Step::WaitForStill:
+                if (stillInARow == 3) {
+                    SDL_Event exposed = WindowEvent(SDL_WINDOWEVENT_EXPOSED);
+                    SDL_PushEvent(&exposed);
+                    step = Step::Uncovered;
+                }
+                break;
+            case Step::Uncovered:
+                EXPECT_TRUE(drew) << "the frame after the window was uncovered";
+                step = Step::StillAgain;
+                break;
+            case Step::StillAgain:
+                if (stillInARow >= 2) {
+                    box.SetLocalPosition({0.5f, 0, 0});
+                    step = Step::Moved;
+                }
+                break;
+            case Step::Moved:
+                EXPECT_TRUE(drew) << "the frame after the box moved";
+                step = Step::Done;
+                break;
+            case Step::Done:
+                EXPECT_FALSE(drew);
+                backend_->RequestQuit();
+                break;
+        }
+        if (drawn.size() >= 600) {
+            ADD_FAILURE() << "the scene never stood still";
+            backend_->RequestQuit();
+        }
+    });
+    EXPECT_EQ(step, Step::Done);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(drawn.front());
+    EXPECT_EQ(loop.FrameCount() + 1, static_cast<std::int64_t>(drawn.size()));
 }
 
 }  // namespace
