@@ -1,0 +1,96 @@
+#include "soak/WayOut.h"
+
+#include "platform/SceneObject.h"
+#include "shell/ButtonBehaviour.h"
+#include "shell/MainManager.h"
+#include "shell/MenuBehaviour.h"
+#include "soak/Launch.h"
+#include "view/FallGameBehaviour.h"
+
+#include <vector>
+
+namespace tessfall::soak {
+
+namespace {
+
+ButtonBehaviour* WithMessage(const std::vector<ButtonBehaviour*>& buttons,
+                             std::string_view message) {
+    for (ButtonBehaviour* b : buttons) {
+        if (b->message == message) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+std::string Describe(Launch& launch) {
+    const MenuBehaviour* top = launch.Manager().TopMenu();
+    std::string text = "menu ";
+    text += top != nullptr ? top->GetSceneObject().GetName() : "none";
+    text += launch.IsCardUp() ? ", a full-screen advertisement up" : ", no advertisement up";
+    text += launch.Game().IsGameOver() ? ", the game over" : ", the game not over";
+    text += launch.Game().IsPaused() ? ", paused" : "";
+    text += launch.Loop().IsInForeground() ? "" : ", the app away";
+    return text;
+}
+
+}  // namespace
+
+WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
+    SoakBackend& backend = launch.Backend();
+    backend.ReleaseEverything();
+    std::vector<ButtonBehaviour*> buttons;
+    std::int64_t waitUntil = 0;
+    WayOutResult result;
+    for (std::int64_t f = 0; f < kWayOutFrames; ++f) {
+        // A press or a key of the frame before is let go first, in a frame of its own.
+        if (backend.IsMouseDown()) {
+            backend.ReleasePointer();
+        } else if (backend.IsKeyDown(Key::Escape)) {
+            backend.ReleaseKey(Key::Escape);
+        } else if (backend.IsAway()) {
+            backend.GainFocus();
+        } else if (f >= waitUntil) {
+            const MenuBehaviour* top = launch.Manager().TopMenu();
+            if (launch.IsCardUp()) {
+                if (const auto close = launch.CardCloseButton()) {
+                    backend.PressPointer(*close);
+                } else {
+                    backend.PressKey(Key::Escape);
+                }
+                waitUntil = f + 20;
+            } else if (top != nullptr) {
+                launch.Index().Refresh(launch.Loop());
+                launch.Index().PressableButtons(buttons, &top->GetSceneObject());
+                ButtonBehaviour* button = WithMessage(buttons, "Resume");
+                if (button == nullptr) {
+                    button = WithMessage(buttons, "NewGame");
+                }
+                if (button != nullptr) {
+                    backend.PressPointer(ScreenPointOf(launch.Loop(), *button));
+                    waitUntil = f + 5;
+                } else {
+                    backend.PressKey(Key::Escape);
+                    waitUntil = f + 30;
+                }
+            }
+        }
+        const std::uint64_t steps = launch.Game().GetStepCount();
+        runFrame();
+        ++result.frames;
+        if (backend.IsQuitRequested()) {
+            result.detail = "the way out ended the app";
+            return result;
+        }
+        if (launch.Game().GetStepCount() != steps && launch.Manager().TopMenu() == nullptr &&
+            !launch.IsCardUp()) {
+            result.found = true;
+            return result;
+        }
+    }
+    result.detail = "no way back to play within " + std::to_string(kWayOutFrames) +
+                    " frames of input; at the end: " + Describe(launch);
+    return result;
+}
+
+}  // namespace tessfall::soak
