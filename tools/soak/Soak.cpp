@@ -342,7 +342,12 @@ Record RecordOf(const JobResult& r) {
         record.options.frames = std::min(r.options.frames, r.broken->frame + 1);
     }
     record.broken = r.broken;
-    record.input = r.input;
+    // Input after the broken frame (a probe's verdict comes later) did not lead there.
+    for (const std::string& line : r.input) {
+        if (!r.broken || std::atoll(line.c_str()) <= r.broken->frame) {
+            record.input.push_back(line);
+        }
+    }
     record.log = r.log;
     return record;
 }
