@@ -171,6 +171,10 @@ void FallGameBehaviour::Update() {
     ProcessRowElimination();
     ProcessDust();
     if (output.gameOver) {
+        // The field stays as the game ended, under the menus: an elimination still on screen
+        // is cut short, so that the well shows the blocks the rules hold.
+        EndRowElimination();
+        RefreshFallenBlocks();
         GameOver();
         return;
     }
@@ -304,14 +308,19 @@ void FallGameBehaviour::ProcessRowElimination() {
         fallProgress =
             std::max((lastRowEliminationTime - kFlashSeconds) / kSlideSecondsPerCell, 0.0f);
     } else {
-        fallenBlocks = &logic->fallenBlocks;
-        if (ghostShape != nullptr) {
-            ghostShape->SetActive(true);
-        }
-        lastElimination.reset();
-        fallProgress = 0.0f;
+        EndRowElimination();
     }
     lastRowEliminationTime += GetEngine().DeltaTime();
+}
+
+void FallGameBehaviour::EndRowElimination() {
+    fallenBlocks = &logic->fallenBlocks;
+    if (ghostShape != nullptr) {
+        ghostShape->SetActive(true);
+    }
+    lastElimination.reset();
+    fallProgress = 0.0f;
+    showDeletedBlocks = false;
 }
 
 void FallGameBehaviour::ProcessDust() {

@@ -144,6 +144,8 @@ class FallGameBehaviour : public GameBehaviour {
     // is this frame's time after the turn pause.
     void ApproachLanding(float fallTime, StepInput& input) const;
     void ProcessRowElimination();
+    // The blocks shown are the rules' again, the elimination's snapshot let go.
+    void EndRowElimination();
     void ProcessDust();
     void ProcessOutput();
     void ProcessOutputNewShape();

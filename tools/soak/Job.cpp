@@ -118,16 +118,26 @@ class Saboteur {
                 }
                 break;
             case Rule::OneContinue:
-                // A reward at every game over, whatever the continues left.
+                // Games ended at once, and a reward at every game over, whatever the
+                // continues left.
                 if (game.IsGameOver()) {
                     manager.Reward(true);
+                } else if (watch.WasPlaying()) {
+                    game.GameOver();
                 }
                 break;
             case Rule::BestKept:
-                // The stored best lowered below a game's score.
+                // A game with a score ended at once and given up, then the stored best lowered
+                // below its score.
                 if (finishedBest > 0) {
                     launch.Backend().GetPreferences().SetInt(GameBehaviour::KeyBestScore, 0);
                     launch.Backend().GetPreferences().Save();
+                } else if (game.IsGameOver() && manager.TopMenu() != nullptr &&
+                           static_cast<const MenuBehaviour*>(manager.TopMenu()) ==
+                               launch.Session().App().shell.menus.offer) {
+                    manager.ContinueEndGame();
+                } else if (watch.WasPlaying() && game.GetScore() > 0) {
+                    game.GameOver();
                 }
                 break;
             case Rule::NoObjectsWhilePlaying:
@@ -172,7 +182,7 @@ class JobRun {
                 if (context_.frame == warmFrame) {
                     result_.rssWarmKb = ResidentKb();
                 }
-                if (progress_ && context_.frame % 4096 == 0) {
+                if (progress_) {
                     progress_(context_.frame);
                 }
             }

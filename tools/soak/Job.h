@@ -37,8 +37,8 @@ struct JobResult {
 // Runs the whole app for options.frames frames (or to the first broken rule) with the
 // options' player and advertising package, checking every rule at every frame and probing for
 // a way out now and then: each probe plays on a copy of the whole process (fork), so that it
-// changes nothing in the run. `progress`, when given, hears the frame count every few thousand
-// frames. Exceptions out of the app end the job as a crash.
+// changes nothing in the run. `progress`, when given, hears the frame count after every frame.
+// Exceptions out of the app end the job as a crash.
 JobResult RunJob(const JobOptions& options, const std::function<void(std::int64_t)>& progress = {});
 
 }  // namespace tessfall::soak

@@ -110,6 +110,7 @@ class AutoplayPlayer final : public Player {
         bot_ = std::make_unique<game::Autoplay>(launch.Draws(), game::Autoplay::Player::Greedy);
         pending_.Clear();
         menuSeen_ = nullptr;
+        cardSeen_ = false;
     }
 
     void BeforeFrame(Launch& launch) override {
@@ -120,8 +121,14 @@ class AutoplayPlayer final : public Player {
             return;
         }
         if (launch.IsCardUp()) {
+            if (!cardSeen_) {
+                // Half the cards are watched to their end (a rewarded one grants its reward
+                // after ten seconds), the others closed as soon as they let themselves be.
+                cardSeen_ = true;
+                closeFrom_ = now + (random.OneIn(2) ? random.Between(660, 900) : 0);
+            }
             // Half a second between tries: the card opens for its close after a few seconds.
-            if (now % 30 == 0) {
+            if (now >= closeFrom_ && now % 30 == 0) {
                 if (const auto close = launch.CardCloseButton(); close && random.OneIn(2)) {
                     pending_.At(now, InputEvent::At(Kind::Press, *close));
                     pending_.At(now + 1, InputEvent::Of(Kind::Release));
@@ -132,6 +139,7 @@ class AutoplayPlayer final : public Player {
             }
             return;
         }
+        cardSeen_ = false;
         const MenuBehaviour* top = launch.Manager().TopMenu();
         if (top == nullptr) {
             menuSeen_ = nullptr;
@@ -178,6 +186,8 @@ class AutoplayPlayer final : public Player {
     const MenuBehaviour* menuSeen_ = nullptr;
     std::int64_t actAt_ = 0;
     std::vector<ButtonBehaviour*> buttons_;
+    bool cardSeen_ = false;       // the card up now was seen before this frame
+    std::int64_t closeFrom_ = 0;  // when the player starts closing it
 };
 
 // Screens a player's phone, tablet or window may have, safe areas included.

@@ -103,7 +103,11 @@ Record ParseRecord(std::string_view text) {
         }
         JobOptions& o = r.options;
         o.tess = ParseName(kTilingNames, json.at("tess").get<std::string>(), "tiling");
-        o.seed = json.at("seed").get<std::uint32_t>();
+        const Json& seed = json.at("seed");
+        if (!seed.is_number_unsigned() || seed.get<std::uint64_t>() > UINT32_MAX) {
+            throw InputError("bad record: the seed is not a number from 0 to 4294967295");
+        }
+        o.seed = seed.get<std::uint32_t>();
         o.frames = json.at("frames").get<std::int64_t>();
         o.driver = ParseName(kDriverNames, json.at("driver").get<std::string>(), "driver");
         o.ads = ParseAds(json.at("ads").get<std::string>());

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +20,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -153,6 +155,9 @@ void WriteAll(int fd, const std::string& text) {
 // that dies first leaves the frame it had reached.
 struct JobProcess {
     JobOptions options;
+    // The frames the job has run, kept by it in memory shared with the parent at every frame,
+    // so that a job that dies tells its frame.
+    std::atomic<std::int64_t>* framesRun = nullptr;
     pid_t pid = -1;
     int fd = -1;
     std::string text;
@@ -169,6 +174,12 @@ void StartJob(JobProcess& job) {
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    void* shared = mmap(nullptr, sizeof(std::atomic<std::int64_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        throw std::runtime_error("mmap failed");
+    }
+    job.framesRun = new (shared) std::atomic<std::int64_t>(0);
     job.started = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -177,8 +188,12 @@ void StartJob(JobProcess& job) {
     if (pid == 0) {
         close(fds[0]);
         const int fd = fds[1];
-        const JobResult result = RunJob(job.options, [fd](std::int64_t frame) {
-            WriteAll(fd, "frame " + std::to_string(frame) + "\n");
+        std::atomic<std::int64_t>& framesRun = *job.framesRun;
+        const JobResult result = RunJob(job.options, [fd, &framesRun](std::int64_t frame) {
+            framesRun.store(frame, std::memory_order_relaxed);
+            if (frame % 4096 == 0) {
+                WriteAll(fd, "frame " + std::to_string(frame) + "\n");
+            }
         });
         WriteAll(fd, "result " + ResultJson(result).dump() + "\n");
         close(fd);
@@ -224,6 +239,9 @@ void FinishJob(JobProcess& job) {
     job.done = true;
     job.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - job.started).count();
+    job.lastFrame = std::max(job.lastFrame, job.framesRun->load());
+    munmap(job.framesRun, sizeof(std::atomic<std::int64_t>));
+    job.framesRun = nullptr;
     const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (job.result && clean) {
         return;
@@ -236,8 +254,9 @@ void FinishJob(JobProcess& job) {
     const std::string how = WIFSIGNALED(status)
                                 ? "died of signal " + std::to_string(WTERMSIG(status))
                                 : "ended with status " + std::to_string(WEXITSTATUS(status));
+    // It died in the frame after the last it finished.
     r.broken = Broken{Rule::Crash, job.lastFrame,
-                      "the app " + how + " after frame " + std::to_string(job.lastFrame)};
+                      "the app " + how + " in frame " + std::to_string(job.lastFrame)};
     job.result = r;
 }
 

@@ -71,9 +71,19 @@ Watch::~Watch() {
 }
 
 void Watch::Break(Rule rule, std::string detail) {
-    if (!found_) {
-        found_ = Broken{rule, frame_, std::move(detail)};
+    if (found_) {
+        return;
     }
+    // Where the app stood, for the reader of the record.
+    const FallGameBehaviour& game = launch_.Game();
+    const FallGameBehaviour::StepOutput* output = game.GetLastOutput();
+    detail += Text(" [step %llu", static_cast<unsigned long long>(game.GetStepCount()));
+    detail += game.IsGameOver() ? ", the game over" : "";
+    detail += output != nullptr && output->gameOver ? ", the last step ended the game" : "";
+    detail += output != nullptr && output->rowElimination ? ", the last step removed rows" : "";
+    detail += game.IsShowingElimination() ? ", an elimination shown" : "";
+    detail += ", menu " + MenuName(launch_.Manager().TopMenu()) + "]";
+    found_ = Broken{rule, frame_, std::move(detail)};
 }
 
 void Watch::FollowGame() {
@@ -104,6 +114,7 @@ void Watch::FollowGame() {
 }
 
 void Watch::AfterGameUpdate() {
+    frame_ = context_.frame;  // the frame running now
     FallGameBehaviour& game = *game_;
     const std::uint64_t steps = game.GetStepCount();
     const bool stepped = steps != stepsSeen_;

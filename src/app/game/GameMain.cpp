@@ -11,7 +11,9 @@
 #include "bots/ShapeDraws.h"
 #include "engine/sdl/DesktopApp.h"
 #include "engine/sdl/SdlBackend.h"
+#include "lifecycle/GameBehaviour.h"
 #include "logic/ShapeRandom.h"
+#include "platform/PreferenceStore.h"
 #include "scene/GameSession.h"
 #include "scene/TraceLog.h"
 
@@ -82,11 +84,17 @@ int RunGame(const game::GameOptions& options) {
     hooks.buildScene = [&](engine::FrameLoop& loop) {
         session.emplace(loop, SessionSettings(options, seed, draws));
     };
-    if (options.autoplay) {
-        hooks.afterFrame = [&](engine::FrameLoop& loop) {
+    hooks.afterFrame = [&](engine::FrameLoop& loop) {
+        if (options.autoplay) {
             autoplay.AfterFrame(session->Game(), loop.GetBackend());
-        };
-    }
+        }
+        if (options.testBestWrites) {
+            // The game's own way of keeping a best: a raise, merged and written at once.
+            PreferenceStore& prefs = loop.GetBackend().GetPreferences();
+            prefs.RaiseInt(GameBehaviour::KeyBestScore,
+                           prefs.GetInt(GameBehaviour::KeyBestScore, 0) + 1, 0);
+        }
+    };
     hooks.beforeTeardown = [&](engine::FrameLoop&) {
         if (!options.status.empty()) {
             statusWritten = WriteStatus(options.status, session->Status());
