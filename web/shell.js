@@ -5,8 +5,8 @@
 // loading indicator until the engine reports its first drawn frame, and shows a plain message
 // with a button that reloads when the browser cannot run the game or its files do not arrive
 // (the module's .wasm is fetched here, so that a failed fetch ends in that message too). A page
-// that names a service worker in data-service-worker has it registered after the first frame
-// (and asked at start for a newer deploy).
+// that names a service worker in data-service-worker (none when empty) has it registered after
+// the first frame (and asked at start for a newer deploy).
 // It keeps the page from scrolling, zooming and opening context menus, and records frame
 // figures the engine reports (window.tessfallShell) so tests and the curious can read them.
 (function () {

@@ -31,7 +31,7 @@ void GameBehaviour::SetGameOverResurection(std::unique_ptr<IGameOverResurection>
 }
 
 std::int32_t GameBehaviour::GetBest() {
-    return GetEngine().GetPreferences().RaiseInt(KeyBestScore, GetScore(), 0);
+    return GetEngine().GetPreferences().RaiseInt(BestScoreKey(), GetScore(), 0);
 }
 
 }  // namespace tessfall

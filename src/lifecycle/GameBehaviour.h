@@ -10,7 +10,8 @@ namespace tessfall {
 // The base of a game's scene component: what the shell needs from any game. It holds whether
 // the game is over, whether it is paused (a menu is shown), and how many continues after a game
 // over are left (the resurrection policy); and it keeps the best score in the engine's
-// preference store under "bestScore". The main manager reaches the game only through here.
+// preference store, under "bestScore" unless the game keeps it under a key of its own
+// (BestScoreKey). The main manager reaches the game only through here.
 class GameBehaviour : public Component {
   public:
     // The best score's key in the preference store (a "best..." key: of two values the store
@@ -52,6 +53,8 @@ class GameBehaviour : public Component {
     virtual void NewGame();
     // The current game's score; 0 here.
     virtual std::int32_t GetScore();
+    // The key GetBest keeps the best under: KeyBestScore here. A "best..." key.
+    virtual const char* BestScoreKey() const { return KeyBestScore; }
 
     // The policy in use; a SimpleGameOverContinue of one continue per game unless one was set.
     IGameOverResurection& GameOverResurection();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/DebugLog.h"
 #include "platform/Input.h"
@@ -47,6 +48,8 @@ class Engine {
     virtual const Camera& GetMainCamera() const = 0;
     virtual Lighting& GetLighting() = 0;
     virtual PreferenceStore& GetPreferences() = 0;
+    // The platform's sound output (Audio.h).
+    virtual Audio& GetAudio() = 0;
     // False while the player has left the app: its window lost focus or was minimised, or its
     // page is hidden. The shell pauses the game then, and the game never advances meanwhile.
     virtual bool IsInForeground() const = 0;

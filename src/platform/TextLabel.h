@@ -10,10 +10,10 @@ namespace tessfall {
 
 enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 
-// One line of text drawn at its scene object's world transform from the renderer's glyph atlas
-// (digits, letters and common punctuation; other characters are skipped). The line is centred
-// vertically on the object's origin and aligned horizontally by Align(). Drawn in the
-// transparent pass (render queue 3000). Owned by its scene object; copied by a clone.
+// One line of text (UTF-8) drawn at its scene object's world transform from the renderer's glyph
+// atlas (digits, letters, common punctuation, "·" and "⏸"; other characters are skipped). The
+// line is centred vertically on the object's origin and aligned horizontally by Align(). Drawn in
+// the transparent pass (render queue 3000). Owned by its scene object; copied by a clone.
 class TextLabel {
   public:
     // Reuses the string's storage: setting a text no longer than any earlier one allocates nothing.

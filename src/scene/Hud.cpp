@@ -1,5 +1,6 @@
 #include "scene/Hud.h"
 
+#include "engine/mesh/MeshBuilder.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
 #include "scene/DigitMeshes.h"
@@ -49,6 +50,41 @@ SceneObject& MakeBar(Scene& scene, SceneObject& parent, std::string_view name,
     return bar;
 }
 
+// The pause button's face in the button's own units (its side is 1): the plate, and the two
+// bars standing in front of it.
+constexpr float kPausePlateRadius = 0.28f;
+constexpr float kPauseBarWidth = 0.13f;
+constexpr float kPauseBarHeight = 0.44f;
+constexpr float kPauseBarsApart = 0.25f;  // between the bars' centres
+constexpr float kPauseBarsZ = -0.01f;
+// In front of the HUD and the picker; the menus, which hide it, stand further in front still.
+constexpr float kPauseZ = -0.6f;
+
+SceneObject& MakeFlat(Scene& scene, SceneObject& parent, std::string_view name,
+                      std::shared_ptr<const Mesh> mesh, Rgba color, Vec3 position) {
+    SceneObject& object = MakeChild(scene, parent, name);
+    object.SetLocalPosition(position);
+    Renderer& renderer = object.AddRenderer();
+    renderer.SetMesh(std::move(mesh));
+    renderer.GetMaterial().SetShader(ShaderKind::Unlit);
+    renderer.GetMaterial().SetColor(color);
+    return object;
+}
+
+void MakePauseButton(Scene& scene, const Look& look, Hud& h) {
+    h.pause = &scene.CreateObject("PauseButton");
+    h.pause->SetLocalPosition({0.0f, 0.0f, kPauseZ});
+    h.pause->AddCollider().SetSize({1.0f, 1.0f});
+    h.pauseButton = &h.pause->AddComponent<ButtonBehaviour>();
+    SceneObject& face = MakeChild(scene, *h.pause, "Face");
+    MakeFlat(scene, face, "Plate", MakeRoundedPlateMesh(1.0f, 1.0f, kPausePlateRadius),
+             look.pausePlate, {0.0f, 0.0f, 0.0f});
+    const std::shared_ptr<const Mesh> bar = engine::MakeQuadMesh(kPauseBarWidth, kPauseBarHeight);
+    for (const float x : {-0.5f * kPauseBarsApart, 0.5f * kPauseBarsApart}) {
+        MakeFlat(scene, face, "Bar", bar, look.pauseBars, {x, 0.0f, kPauseBarsZ});
+    }
+}
+
 }  // namespace
 
 Hud BuildHud(Scene& scene, const Look& look, float queueScale) {
@@ -90,6 +126,7 @@ Hud BuildHud(Scene& scene, const Look& look, float queueScale) {
     h.scoreCaption = &MakeCaption(scene, "ScoreCaption", "SCORE", TextAlign::Center, look.captions);
     h.levelCaption = &MakeCaption(scene, "LevelCaption", "LEVEL", TextAlign::Left, look.captions);
     h.queueCaption = &MakeCaption(scene, "QueueCaption", "NEXT", TextAlign::Center, look.captions);
+    MakePauseButton(scene, look, h);
     return h;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Look.h"
+#include "shell/ButtonBehaviour.h"
 #include "view/LevelBehaviour.h"
 #include "view/LevelPickerBehaviour.h"
 #include "view/NumberBehaviour.h"
@@ -15,8 +16,8 @@ namespace tessfall::scene {
 
 // The widgets around the well, each on a root object of its own that the layout places and
 // scales (LayoutBehaviour): the score, the level with its bar, the preview queue, the level
-// picker and the three captions. Their sizes in their own units are those of Layout.h's hud
-// namespace.
+// picker, the three captions and the pause button. Their sizes in their own units are those
+// of Layout.h's hud namespace.
 struct Hud {
     SceneObject* score = nullptr;  // bevelled digits, centred
     NumberBehaviour* scoreNumber = nullptr;
@@ -29,6 +30,11 @@ struct Hud {
     SceneObject* scoreCaption = nullptr;
     SceneObject* levelCaption = nullptr;
     SceneObject* queueCaption = nullptr;
+    // A unit square the layout scales to the button's side: its collider, and a face (a
+    // rounded plate with two bars) that shrinks while the button is held. The shell binds its
+    // onClick and shows it only while no menu is open.
+    SceneObject* pause = nullptr;
+    ButtonBehaviour* pauseButton = nullptr;
 };
 
 // `queueScale`: the size of a preview relative to the falling shape. The picker's row

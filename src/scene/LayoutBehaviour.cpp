@@ -51,11 +51,15 @@ void LayoutBehaviour::Apply() {
     Place(hud_.level, l.levelPosition, l.levelScale);
     Place(hud_.queue, l.queuePosition, l.queueObjectScale);
     if (hud_.queueBehaviour != nullptr && l.queueObjectScale > 0.0f) {
-        hud_.queueBehaviour->delta = {0.0f, -l.queuePitch / l.queueObjectScale, 0.0f};
+        const Vec2 delta = l.queueDelta / l.queueObjectScale;
+        hud_.queueBehaviour->delta = {delta.x, delta.y, 0.0f};
     }
     Place(hud_.scoreCaption, l.scoreCaption, 1.0f);
     Place(hud_.levelCaption, l.levelCaption, 1.0f);
     Place(hud_.queueCaption, l.queueCaption, 1.0f);
+    if (SceneObject* pause = hud_.pause) {
+        Place(pause, l.pause.Center(), l.pause.Width(), pause->LocalPosition().z);
+    }
 
     // The picker's parent is the world (it writes world positions into its own), so its
     // position is world units; it slides out far enough to leave the screen.

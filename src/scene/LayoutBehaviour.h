@@ -13,8 +13,8 @@ namespace tessfall::scene {
 // its start, in its first update (after every other component's start, the level picker's
 // own placement included) and whenever the screen's metrics change, it computes the layout
 // (ComputeLayout) and applies it to the camera, the backdrop, the board, the HUD widgets and
-// captions, the level picker and the menu anchor. Put it first in the scene, so that it starts
-// before the components that read the camera when they start.
+// captions, the pause button, the level picker and the menu anchor. Put it first in the scene, so
+// that it starts before the components that read the camera when they start.
 class LayoutBehaviour : public Component {
   public:
     LayoutBehaviour(const WellFrame& frame, float queueScale, const PlayField& playField,
@@ -27,6 +27,8 @@ class LayoutBehaviour : public Component {
 
     void Start() override { Apply(); }
     void Update() override;
+    // Applies the layout now: for an app made active again over the camera another one set.
+    void Refresh() { Apply(); }
 
     // The layout applied last.
     const SceneLayout& Current() const { return layout_; }

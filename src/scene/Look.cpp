@@ -3,6 +3,23 @@
 namespace tessfall::scene {
 
 Look LookFor(ColorScheme::Scheme scheme) {
+    if (scheme == ColorScheme::Scheme::CONTRAST) {
+        // Black, with the well's lattice drawn in clear grey lines on a bright frame, and white
+        // text: everything reads by lightness alone.
+        return {
+            .backdropTop = {0.06f, 0.06f, 0.07f},
+            .backdropBottom = {0.0f, 0.0f, 0.0f},
+            .wellPlate = {0.62f, 0.64f, 0.70f},
+            .gridGaps = {0.24f, 0.24f, 0.26f},
+            .wellShadow = {0.0f, 0.0f, 0.0f, 0.6f},
+            .digits = {1.0f, 1.0f, 1.0f},
+            .captions = {0.86f, 0.88f, 0.92f},
+            .flatDigits = {1.0f, 1.0f, 1.0f},
+            .waterMark = {0.72f, 0.50f, 0.50f},
+            .pausePlate = {0.24f, 0.24f, 0.26f},
+            .pauseBars = {1.0f, 1.0f, 1.0f},
+        };
+    }
     if (scheme == ColorScheme::Scheme::DARK) {
         // Night blue-black; the grid cells (0.1 grey) in a lighter frame.
         return {
@@ -14,6 +31,9 @@ Look LookFor(ColorScheme::Scheme scheme) {
             .digits = {0.92f, 0.94f, 0.98f},
             .captions = {0.56f, 0.60f, 0.70f},
             .flatDigits = {1.0f, 1.0f, 1.0f},
+            .waterMark = {0.62f, 0.38f, 0.42f},
+            .pausePlate = {0.19f, 0.20f, 0.25f},
+            .pauseBars = {0.92f, 0.94f, 0.98f},
         };
     }
     // Pale blue-grey paper; white grid cells in a cooler frame.
@@ -26,12 +46,36 @@ Look LookFor(ColorScheme::Scheme scheme) {
         .digits = {0.20f, 0.24f, 0.34f},
         .captions = {0.42f, 0.47f, 0.58f},
         .flatDigits = {1.0f, 1.0f, 1.0f},
+        .waterMark = {0.93f, 0.66f, 0.66f},
+        .pausePlate = {0.74f, 0.78f, 0.86f},
+        .pauseBars = {0.20f, 0.24f, 0.34f},
     };
 }
 
 MenuLook MenuLookFor(ColorScheme::Scheme scheme) {
     // One teal with the level bar's first colours for the main action, a slate blue for the
     // others, a quiet neutral for leaving and giving up, and gold for the advertisement.
+    if (scheme == ColorScheme::Scheme::CONTRAST) {
+        // Buttons told apart by lightness as well as hue, each label black on a bright face or
+        // white on the dark one; a bright rim around the black card.
+        return {
+            .veil = {0.0f, 0.0f, 0.0f, 0.72f},
+            .panel = {0.04f, 0.04f, 0.045f},
+            .panelRim = {0.86f, 0.88f, 0.92f},
+            .panelShadow = {0.0f, 0.0f, 0.0f, 0.6f},
+            .title = {1.0f, 1.0f, 1.0f},
+            .text = {0.88f, 0.90f, 0.94f},
+            .ring = {1.0f, 0.81f, 0.0f},
+            .faces = {{1.0f, 0.81f, 0.0f},
+                      {0.88f, 0.90f, 0.95f},
+                      {0.20f, 0.21f, 0.24f},
+                      {0.36f, 0.78f, 0.90f}},
+            .labels = {{0.0f, 0.0f, 0.0f},
+                       {0.0f, 0.0f, 0.0f},
+                       {1.0f, 1.0f, 1.0f},
+                       {0.0f, 0.0f, 0.0f}},
+        };
+    }
     if (scheme == ColorScheme::Scheme::DARK) {
         return {
             .veil = {0.0f, 0.0f, 0.02f, 0.62f},

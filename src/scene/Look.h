@@ -9,7 +9,7 @@ namespace tessfall::scene {
 // own colours (shapes, ghost, grid, destroyed blocks) are the scheme's (ColorScheme); these
 // frame them: the screen's backdrop, the well's frame and the backing seen in the thin gaps
 // between grid cells (close to the cells' colour, so the lattice reads as fine lines), the
-// HUD's digits and captions.
+// HUD's digits and captions, the water mark and the pause button.
 struct Look {
     Rgba backdropTop;     // the backdrop's gradient, top of the screen
     Rgba backdropBottom;  // bottom of the screen; also the camera's clear colour
@@ -19,6 +19,9 @@ struct Look {
     Rgba digits;          // bevelled digits: the score, the level number
     Rgba captions;        // "SCORE", "LEVEL", "NEXT"
     Rgba flatDigits;      // flat digits, drawn on the level picker's coloured rows
+    Rgba waterMark;       // the line across the well above which a landing ends the game
+    Rgba pausePlate;      // the pause button's plate
+    Rgba pauseBars;       // its two bars
 };
 
 Look LookFor(ColorScheme::Scheme scheme);

@@ -28,6 +28,28 @@ Box MenuRoom(const SceneLayout& layout, const ScreenMetrics& screen, bool withBa
     return room;
 }
 
+std::vector<Box> ButtonGrid(int count) {
+    std::vector<Box> slots;
+    const float pitch = menu::kButtonHeight + menu::kButtonGap;
+    float top = 0.0f;
+    int left = count;
+    if (count % 2 == 1) {
+        slots.push_back({-menu::kButtonWidth * 0.5f, top - menu::kButtonHeight,
+                         menu::kButtonWidth * 0.5f, top});
+        top -= pitch;
+        --left;
+    }
+    for (; left > 0; left -= 2) {
+        const float bottom = top - menu::kButtonHeight;
+        slots.push_back({-menu::kButtonWidth * 0.5f, bottom,
+                         -menu::kButtonWidth * 0.5f + menu::kHalfButtonWidth, top});
+        slots.push_back({menu::kButtonWidth * 0.5f - menu::kHalfButtonWidth, bottom,
+                         menu::kButtonWidth * 0.5f, top});
+        top -= pitch;
+    }
+    return slots;
+}
+
 MenuPlacement PlaceMenu(const SceneLayout& layout, const ScreenMetrics& screen, const Box& panel,
                         bool withBanner, Vec2 anchor) {
     const Box room = MenuRoom(layout, screen, withBanner);

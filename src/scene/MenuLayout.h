@@ -4,6 +4,8 @@
 #include "scene/Box.h"
 #include "scene/Layout.h"
 
+#include <vector>
+
 namespace tessfall::scene {
 
 // The sizes menus are built with (Menus.cpp), in a menu's own units, and placed with
@@ -22,6 +24,12 @@ inline constexpr float kButtonHeight = 1.6f;
 inline constexpr float kButtonGap = 0.32f;
 inline constexpr float kButtonLip = 0.12f;  // the base showing below a button's face
 inline constexpr float kLabelHeight = 0.64f;
+// A button of a two-column row (ButtonGrid) and its label, sized so that a word of up to nine
+// capitals ("TRIANGLES", "SOUND OFF") keeps clear of the face's rounded ends.
+inline constexpr float kHalfButtonWidth = (kButtonWidth - kButtonGap) * 0.5f;
+inline constexpr float kHalfLabelHeight = 0.5f;
+// The game-over menu's note under its title: why no advertisement gave a continue.
+inline constexpr float kNoteHeight = 0.4f;
 inline constexpr float kNumberScale = 1.4f;  // score digits: 0.7 units tall
 // The game-over menu's score and best each keep to a column this wide, centred on its half of
 // the card: a quarter unit inside the card's edge and half a unit from the other column. Six
@@ -46,6 +54,12 @@ inline constexpr float kBannerMaxShare = 0.15f;
 inline constexpr float kBannerGap = 0.2f;
 
 }  // namespace menu
+
+// Where `count` buttons go in a table of two columns, row by row from the top: with an odd
+// count the first (the menu's main action) takes a whole row, so five and six buttons both
+// take three rows. Boxes in a menu's units, centred on x = 0, from y = 0 at the table's top
+// downward, kButtonGap apart.
+std::vector<Box> ButtonGrid(int count);
 
 // Where one menu goes on a screen: its origin in the world, its uniform scale, and the world box
 // of its card.

@@ -21,6 +21,8 @@ class MenuLayoutBehaviour : public Component {
 
     void Start() override { Apply(); }
     void Update() override;
+    // Applies the layout now: for an app made active again over the camera another one set.
+    void Refresh() { Apply(); }
 
   private:
     void Apply();

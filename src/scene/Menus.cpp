@@ -1,7 +1,11 @@
 #include "scene/Menus.h"
 
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
+#include "platform/TextLabel.h"
 #include "scene/DigitMeshes.h"
 #include "scene/MenuLayout.h"
 #include "scene/MenuTextures.h"
@@ -9,11 +13,24 @@
 #include "view/NumberBehaviour.h"
 #include "view/StandardShaderUtils.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace tessfall::scene {
 namespace {
+
+// Keeps a sound button's label on the sound as it is.
+class SoundLabelBehaviour : public Component {
+  public:
+    explicit SoundLabelBehaviour(TextLabel& label) : label_(label) {}
+    void Update() override { label_.SetText(SoundButtonLabel(GetEngine().GetAudio().IsMuted())); }
+
+  private:
+    TextLabel& label_;
+};
 
 using namespace menu;
 
@@ -28,6 +45,19 @@ constexpr float kPartZ = -0.01f;
 constexpr float kVeilZ = -2.0f;
 constexpr float kPulsePeriod = 1.6f;  // seconds
 constexpr float kPulseMagnitude = 0.035f;
+// Above and below a note under the title: the title's and the note's lines leave room of their
+// own around their capitals.
+constexpr float kNoteGap = 0.06f;
+
+// One button of a table: its object's name, look, label and message (empty for one that calls
+// its menu's own operation), and whether it pulses.
+struct ButtonSpec {
+    std::string_view name;
+    ButtonStyle style;
+    std::string_view text;
+    std::string_view message;
+    bool pulse = false;
+};
 
 // Everything one menu is built with; `y` is the top of the next item in the menu's units,
 // going down from 0, and the card is centred on the menu's origin once all are placed.
@@ -35,15 +65,18 @@ class MenuBuilder {
   public:
     MenuBuilder(Scene& scene, const MenuLook& look, std::shared_ptr<Texture> atlas)
         : scene_(scene), look_(look), atlas_(std::move(atlas)) {
-        const AtlasCell cell = ButtonAtlasCell();
-        auto base = MakeRoundedPlateMesh(kButtonWidth, kButtonHeight, kButtonHeight * 0.5f,
-                                         cell.uvMin, cell.uvMax);
-        for (Vec3& p : base->positions) {
-            p.y -= kButtonLip;
+        for (const float width : {kButtonWidth, kHalfButtonWidth}) {
+            const AtlasCell cell = ButtonAtlasCell();
+            auto base = MakeRoundedPlateMesh(width, kButtonHeight, kButtonHeight * 0.5f, cell.uvMin,
+                                             cell.uvMax);
+            for (Vec3& p : base->positions) {
+                p.y -= kButtonLip;
+            }
+            ButtonMeshes& meshes = width == kButtonWidth ? full_ : half_;
+            meshes.base = std::move(base);
+            meshes.face = MakeRoundedPlateMesh(width, kButtonHeight, kButtonHeight * 0.5f,
+                                               cell.uvMin, cell.uvMax);
         }
-        buttonBase_ = std::move(base);
-        buttonFace_ = MakeRoundedPlateMesh(kButtonWidth, kButtonHeight, kButtonHeight * 0.5f,
-                                           cell.uvMin, cell.uvMax);
     }
 
     template <class M>
@@ -63,6 +96,14 @@ class MenuBuilder {
 
     TextLabel& Line(std::string_view name, std::string_view text) {
         return Text(name, text, kLineHeight, look_.text);
+    }
+
+    // A line tucked under the title, in the band the title's gap leaves; empty until set.
+    TextLabel& Note(std::string_view name) {
+        y_ += kTitleGap - kNoteGap;
+        TextLabel& note = Text(name, "", kNoteHeight, look_.text);
+        y_ += kButtonGap - kNoteGap;
+        return note;
     }
 
     // A circle of the ring's colour with the card's inside it, and a label centred on them.
@@ -113,32 +154,23 @@ class MenuBuilder {
 
     MenuButton Button(std::string_view name, ButtonStyle style, std::string_view text,
                       std::string_view message, bool pulse = false) {
-        const int row = static_cast<int>(style);
-        SceneObject& object = Child(*root_, name, {0.0f, y_ - kButtonHeight * 0.5f, kItemZ});
-        object.AddCollider().SetSize({kButtonWidth, kButtonHeight});
-        Plate(object, buttonBase_, {1.0f, 1.0f, 1.0f}).SetTexture("_MainTex", atlas_);
+        return Buttons({{name, style, text, message, pulse}}).front();
+    }
 
-        MenuButton b;
-        b.button = &object.AddComponent<ButtonBehaviour>();
-        b.button->message = message;
-        b.button->texturePositionX = 0;
-        b.button->texturePositionY = row;
-        b.button->pulseMagnitude = pulse ? kPulseMagnitude : 0.0f;
-        b.button->pulsePeriod = kPulsePeriod;
-
-        b.face = &Child(object, "Face", {0.0f, 0.0f, kPartZ});
-        Material& face = Plate(*b.face, buttonFace_, {1.0f, 1.0f, 1.0f});
-        face.SetTexture("_MainTex", atlas_);
-        face.SetTextureOffset("_MainTex", ButtonAtlasOffset(1, row));
-
-        SceneObject& label = Child(object, "Label", {0.0f, 0.0f, 2.0f * kPartZ});
-        b.label = &label.AddTextLabel();
-        b.label->SetText(text);
-        b.label->SetHeight(kLabelHeight);
-        b.label->SetAlign(TextAlign::Center);
-        b.label->SetColor(look_.labels[row]);
-        y_ -= kButtonHeight + kButtonGap;
-        return b;
+    // A table of buttons in two columns (ButtonGrid), in the order given.
+    std::vector<MenuButton> Buttons(std::initializer_list<ButtonSpec> specs) {
+        const std::vector<Box> slots = ButtonGrid(static_cast<int>(specs.size()));
+        std::vector<MenuButton> made;
+        float bottom = y_;
+        std::size_t i = 0;
+        for (const ButtonSpec& spec : specs) {
+            const Box slot = slots[i++];
+            made.push_back(MakeButton(spec, {slot.Center().x, y_ + slot.Center().y},
+                                      slot.Width() == kButtonWidth));
+            bottom = std::min(bottom, y_ + slot.bottom);
+        }
+        y_ = bottom - kButtonGap;
+        return made;
     }
 
     // The card behind everything placed, then the whole menu moved so the card is centred on
@@ -173,6 +205,40 @@ class MenuBuilder {
     SceneObject& Root() const { return *root_; }
 
   private:
+    struct ButtonMeshes {
+        std::shared_ptr<const Mesh> base;
+        std::shared_ptr<const Mesh> face;
+    };
+
+    MenuButton MakeButton(const ButtonSpec& spec, Vec2 center, bool full) {
+        const int row = static_cast<int>(spec.style);
+        const ButtonMeshes& meshes = full ? full_ : half_;
+        SceneObject& object = Child(*root_, spec.name, {center.x, center.y, kItemZ});
+        object.AddCollider().SetSize({full ? kButtonWidth : kHalfButtonWidth, kButtonHeight});
+        Plate(object, meshes.base, {1.0f, 1.0f, 1.0f}).SetTexture("_MainTex", atlas_);
+
+        MenuButton b;
+        b.button = &object.AddComponent<ButtonBehaviour>();
+        b.button->message = spec.message;
+        b.button->texturePositionX = 0;
+        b.button->texturePositionY = row;
+        b.button->pulseMagnitude = spec.pulse ? kPulseMagnitude : 0.0f;
+        b.button->pulsePeriod = kPulsePeriod;
+
+        b.face = &Child(object, "Face", {0.0f, 0.0f, kPartZ});
+        Material& face = Plate(*b.face, meshes.face, {1.0f, 1.0f, 1.0f});
+        face.SetTexture("_MainTex", atlas_);
+        face.SetTextureOffset("_MainTex", ButtonAtlasOffset(1, row));
+
+        SceneObject& label = Child(object, "Label", {0.0f, 0.0f, 2.0f * kPartZ});
+        b.label = &label.AddTextLabel();
+        b.label->SetText(spec.text);
+        b.label->SetHeight(full ? kLabelHeight : kHalfLabelHeight);
+        b.label->SetAlign(TextAlign::Center);
+        b.label->SetColor(look_.labels[row]);
+        return b;
+    }
+
     TextLabel& Text(std::string_view name, std::string_view text, float height, Rgba color) {
         SceneObject& object = Child(*root_, name, {0.0f, y_ - height * 0.5f, kItemZ});
         TextLabel& label = object.AddTextLabel();
@@ -203,15 +269,36 @@ class MenuBuilder {
     Scene& scene_;
     const MenuLook& look_;
     std::shared_ptr<Texture> atlas_;
-    std::shared_ptr<const Mesh> buttonBase_;
-    std::shared_ptr<const Mesh> buttonFace_;
+    ButtonMeshes full_;
+    ButtonMeshes half_;
     SceneObject* root_ = nullptr;
     float y_ = 0.0f;
 };
 
 }  // namespace
 
-Menus BuildMenus(Scene& scene, ColorScheme::Scheme scheme, SceneObject& anchor) {
+std::string_view TilingButtonLabel(Tess::TessTypes tess) {
+    return tess == Tess::TessTypes::Hexa2 ? "TRIANGLES" : "HEXAGONS";
+}
+
+std::string_view SchemeButtonLabel(ColorScheme::Scheme scheme) {
+    switch (NextScheme(scheme)) {
+        case ColorScheme::Scheme::LIGHT:
+            return "LIGHT";
+        case ColorScheme::Scheme::DARK:
+            return "DARK";
+        case ColorScheme::Scheme::CONTRAST:
+            return "CONTRAST";
+    }
+    return "";
+}
+
+std::string_view SoundButtonLabel(bool muted) {
+    return muted ? "SOUND OFF" : "SOUND ON";
+}
+
+Menus BuildMenus(Scene& scene, Tess::TessTypes tess, ColorScheme::Scheme scheme,
+                 SceneObject& anchor) {
     const MenuLook look = MenuLookFor(scheme);
     MenuBuilder b(scene, look, MakeButtonAtlas(look));
     Menus m;
@@ -234,12 +321,29 @@ Menus BuildMenus(Scene& scene, ColorScheme::Scheme scheme, SceneObject& anchor) 
 
     m.pause = &b.Begin<MenuPauseBehaviour>("pause", anchor);
     b.Title("PAUSED");
-    m.pauseResume = b.Button("ResumeButton", ButtonStyle::Primary, "RESUME", "Resume");
-    m.pauseNewGame = b.Button("NewGameButton", ButtonStyle::Secondary, "NEW GAME", "NewGame");
-    m.pauseQuit = b.Button("QuitButton", ButtonStyle::Quiet, "QUIT", "Quit");
+    const std::vector<MenuButton> pauseButtons = b.Buttons({
+        {"ResumeButton", ButtonStyle::Primary, "RESUME", "Resume"},
+        {"NewGameButton", ButtonStyle::Secondary, "NEW GAME", "NewGame"},
+        {"TilingButton", ButtonStyle::Secondary, TilingButtonLabel(tess), ""},
+        {"SchemeButton", ButtonStyle::Secondary, SchemeButtonLabel(scheme), ""},
+        {"SoundButton", ButtonStyle::Secondary, SoundButtonLabel(false), ""},
+        {"QuitButton", ButtonStyle::Quiet, "QUIT", "Quit"},
+    });
+    m.pauseResume = pauseButtons[0];
+    m.pauseNewGame = pauseButtons[1];
+    m.pauseTiling = pauseButtons[2];
+    m.pauseScheme = pauseButtons[3];
+    m.pauseSound = pauseButtons[4];
+    m.pauseQuit = pauseButtons[5];
+    // The sound may be switched elsewhere (--mute, the other tiling's menu): the label reads it
+    // while the menu is up.
+    m.pauseSound.button->GetSceneObject().AddComponent<SoundLabelBehaviour>(*m.pauseSound.label);
     MenuPauseBehaviour* pause = m.pause;
     m.pauseResume.button->onClick.Bind([pause] { pause->Resume(); });
     m.pauseNewGame.button->onClick.Bind([pause] { pause->NewGame(); });
+    m.pauseTiling.button->onClick.Bind([pause] { pause->SwitchTiling(); });
+    m.pauseScheme.button->onClick.Bind([pause] { pause->CycleScheme(); });
+    m.pauseSound.button->onClick.Bind([pause] { pause->ToggleSound(); });
     m.pauseQuit.button->onClick.Bind([pause] { pause->Exit(); });
     m.frames.push_back({m.pause, b.End()});
 
@@ -257,9 +361,18 @@ Menus BuildMenus(Scene& scene, ColorScheme::Scheme scheme, SceneObject& anchor) 
     m.over = &b.Begin<MenuGameOverBehaviour>("gameOver", anchor);
     m.over->WithBottomBanner = true;
     b.Title("GAME OVER");
+    m.over->noteText = &b.Note("Note");
     b.Numbers("SCORE", m.over->scoreNumberBehaviour, "BEST", m.over->bestNumberBehaviour);
-    m.overNewGame = b.Button("NewGameButton", ButtonStyle::Primary, "PLAY AGAIN", "NewGame", true);
-    m.overQuit = b.Button("QuitButton", ButtonStyle::Quiet, "QUIT", "Quit");
+    const std::vector<MenuButton> overButtons = b.Buttons({
+        {"NewGameButton", ButtonStyle::Primary, "PLAY AGAIN", "NewGame", true},
+        {"TilingButton", ButtonStyle::Secondary, TilingButtonLabel(tess), ""},
+        {"QuitButton", ButtonStyle::Quiet, "QUIT", "Quit"},
+    });
+    m.overNewGame = overButtons[0];
+    m.overTiling = overButtons[1];
+    m.overQuit = overButtons[2];
+    MenuGameOverBehaviour* over = m.over;
+    m.overTiling.button->onClick.Bind([over] { over->SwitchTiling(); });
     m.frames.push_back({m.over, b.End()});
     return m;
 }

@@ -7,7 +7,10 @@
 #include "shell/MenuContinueBehaviour.h"
 #include "shell/MenuGameOverBehaviour.h"
 #include "shell/MenuPauseBehaviour.h"
+#include "tess/Tess.h"
+#include "view/ColorScheme.h"
 
+#include <string_view>
 #include <vector>
 
 namespace tessfall {
@@ -38,12 +41,17 @@ struct MenuFrame {
 // The four menus, each on a card with a title, and the veil shown behind them:
 //   MainMenu   "TESSFALL"; PLAY ("NewGame"), QUIT ("Quit"); with the banner; held, never shown
 //              by the game's flows
-//   PauseMenu  "PAUSED"; RESUME, NEW GAME, QUIT, which call the menu's own Resume, NewGame and
-//              Exit (their messages "Resume", "NewGame", "Quit" say when they are shown)
+//   PauseMenu  "PAUSED"; a table of buttons (MenuLayout.h's ButtonGrid): RESUME across the top,
+//              then NEW GAME and the other tiling's name (TRIANGLES or HEXAGONS), the next
+//              scheme's name (LIGHT, DARK or CONTRAST), SOUND ON or SOUND OFF (as the sound is
+//              now) and QUIT, which call the menu's own Resume, NewGame, SwitchTiling,
+//              CycleScheme, ToggleSound and Exit (the messages "Resume", "NewGame" and "Quit"
+//              say when they are shown). Six buttons go two to a row, RESUME beside NEW GAME.
 //   ContinueMenu  "CONTINUE?", a line offering the advertisement, the countdown in a ring;
 //              WATCH AD (pulsing) and NO THANKS, which call WatchAd and Cancel
-//   GameOverMenu  "GAME OVER", the score and the best score side by side; PLAY AGAIN (pulsing,
-//              "NewGame"), QUIT ("Quit"); with the banner
+//   GameOverMenu  "GAME OVER", a note under it (MenuGameOverBehaviour::SetNote), the score and
+//              the best score side by side; PLAY AGAIN across (pulsing, "NewGame"), then the
+//              other tiling's name (SwitchTiling) beside QUIT ("Quit"); with the banner
 // Menus are inactive until the main manager shows one; the events of the pause and continue
 // menus are bound by the caller (GameSession.cpp). The objects' names are the menus' names in
 // status records: "mainMenu", "pause", "continue", "gameOver".
@@ -55,15 +63,23 @@ struct Menus {
     MenuGameOverBehaviour* over = nullptr;
 
     MenuButton mainPlay, mainQuit;
-    MenuButton pauseResume, pauseNewGame, pauseQuit;
+    MenuButton pauseResume, pauseNewGame, pauseTiling, pauseScheme, pauseSound, pauseQuit;
     MenuButton offerWatch, offerDecline;
-    MenuButton overNewGame, overQuit;
+    MenuButton overNewGame, overTiling, overQuit;
 
     std::vector<MenuFrame> frames;  // main, pause, continue, game over
 };
 
-// Builds the menus under `anchor` (in front of it) and the veil as a root, in the colours of
-// the scheme.
-Menus BuildMenus(Scene& scene, ColorScheme::Scheme scheme, SceneObject& anchor);
+// Builds the menus of an app on `tess` under `anchor` (in front of it) and the veil as a root,
+// in the colours of the scheme.
+Menus BuildMenus(Scene& scene, Tess::TessTypes tess, ColorScheme::Scheme scheme,
+                 SceneObject& anchor);
+
+// The tiling button's label: the name of the tiling it switches to.
+std::string_view TilingButtonLabel(Tess::TessTypes tess);
+// The scheme button's label in `scheme`: the name of the scheme it switches to (NextScheme).
+std::string_view SchemeButtonLabel(ColorScheme::Scheme scheme);
+// The sound button's label: the sound as it is now.
+std::string_view SoundButtonLabel(bool muted);
 
 }  // namespace tessfall::scene

@@ -20,6 +20,10 @@ constexpr float kGapsZ = 0.1f;
 constexpr float kPlateZ = 0.2f;
 constexpr float kShadowZ = 0.3f;
 constexpr float kBackdropZ = 50.0f;
+// The water mark: a thin line just in front of the grid's cells, behind the ghost (−0.01) and
+// the blocks, so that a shape passing it or resting at it covers it.
+constexpr float kWaterMarkWidth = 0.12f;
+constexpr float kWaterMarkZ = -0.005f;
 
 SceneObject& MakePlate(Scene& scene, SceneObject& parent, std::string_view name, const Box& box,
                        float radius, float z, Rgba color) {
@@ -55,6 +59,10 @@ PlayField BuildPlayField(Scene& scene, Tess::TessTypes type, ColorScheme::Scheme
                                           StandardShaderUtils::BlendMode::Fade);
     MakePlate(scene, *p.board, "WellPlate", frame.plate, kPlateRadius, kPlateZ, look.wellPlate);
     MakePlate(scene, *p.board, "GridGaps", frame.grid, 0.0f, kGapsZ, look.gridGaps);
+    MakePlate(
+        scene, *p.board, "WaterMark",
+        Box::Around({frame.grid.Center().x, frame.waterMarkY}, frame.grid.Width(), kWaterMarkWidth),
+        0.0f, kWaterMarkZ, look.waterMark);
 
     p.driver = &scene.CreateObject("Game");
     p.driver->SetParent(p.board);

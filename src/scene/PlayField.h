@@ -19,6 +19,8 @@ namespace tessfall::scene {
 //             driver's parent coordinates of WellFrame. Under it:
 //     WellShadow, WellPlate, GridGaps  plates behind the grid: a soft shadow, the rounded
 //                            frame, and right behind the cells the colour of their gaps
+//     WaterMark  a quiet line across the grid's top, the height above which a landing ends
+//                the game
 //     Game      the view driver (FallGameBehaviour) with its two holders, FallingShape and
 //               GhostShape; its Init adds the grid, the block objects and the dust under it
 struct PlayField {

@@ -11,7 +11,8 @@ namespace {
 // The driver's mapping: the well's tile centres 14 board units across, logic y = 0 at −19.
 constexpr float kWellWidth = 14.0f;
 constexpr float kLogicZeroY = -19.0f;
-// A turn may kick a shape a little up to find room; the entry zone keeps this much more.
+// A turn may kick a shape a little up or down to find room; the entry zone keeps this much
+// more.
 constexpr float kEntryReserveCells = 0.5f;
 // Board units: the frame plate's margin around the grid, and how far its shadow spreads (more
 // below, as if lit from above).
@@ -48,15 +49,20 @@ WellFrame MeasureWell(const FallGameLogic& logic) {
         }
     }
 
-    // A new shape's top tile centre comes in three cell heights below the well's top level;
-    // turned about its centre, it reaches as far as its farthest corner from there.
+    // A new shape comes in centred across the well, its top tile centre three cell heights
+    // below the well's top level, and snaps to the lattice (by less than a column step
+    // sideways); turned about its centre, it reaches as far as its farthest corner, and a turn
+    // may kick it a little further.
     const float cellHeight = logic.tess()->CellSize().y;
+    const float entryX = (mapping.minRealX + mapping.maxRealX) * 0.5f;
     const float topCentre = mapping.maxRealY - 3.0f * cellHeight;
-    float reach = topCentre;
+    const Vec2 snap{logic.HorizontalStep(), kEntryReserveCells * cellHeight};
+    Box entry;
     Vec2 extent;
     const Tess::IntCoordGroupList& catalogue = logic.GetShapeRepository();
     for (int s = 0; s < catalogue.Count(); ++s) {
         Tess::TileGroup shape(catalogue.Item(s));
+        const float centreY = topCentre - shape.MaxY() + shape.Center().y;
         shape.Center({0.0f, 0.0f});
         float radius = 0.0f;
         for (int t = 0; t < shape.Count(); ++t) {
@@ -66,9 +72,10 @@ WellFrame MeasureWell(const FallGameLogic& logic) {
                 radius = std::max(radius, corner.Magnitude());
             }
         }
-        reach = std::max(reach, topCentre - shape.MaxY() + radius);
+        entry.Add(Vec2(entryX - radius - snap.x, centreY - radius - snap.y));
+        entry.Add(Vec2(entryX + radius + snap.x, centreY + radius + snap.y));
     }
-    reach += kEntryReserveCells * cellHeight;
+    const float reach = entry.top;
 
     // Rows above that reach never show a tile: a landing there ends the game first.
     cells.top = reach;
@@ -81,6 +88,8 @@ WellFrame MeasureWell(const FallGameLogic& logic) {
                     p.right + kShadowSpread, p.top + kShadowSpread * 0.4f};
     frame.box = cells.Transformed(frame.origin, frame.scale);
     frame.box.Add(frame.shadow);
+    frame.entry = entry.Transformed(frame.origin, frame.scale);
+    frame.waterMarkY = frame.ToBoard({0.0f, logic.gameOverWaterMark}).y;
     frame.shapeExtent = extent;
     return frame;
 }

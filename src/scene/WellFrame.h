@@ -23,6 +23,11 @@ struct WellFrame {
     // across, from the frame's shadow at the floor up to the highest place a shape reaches
     // after coming in (turned any way).
     Box box;
+    // Board units: where a new shape shows as it comes in, turned any way (above the grid,
+    // centred across the well); nothing may cover it.
+    Box entry;
+    // Board units: the height above which a landed block ends the game (the grid's top).
+    float waterMarkY = 0.0f;
     // Logic units: twice the farthest reach in x and in y of a coming shape's polygons from
     // its centre, at rotation 0 (what one place of the preview queue, whose shapes sit
     // centred on its origin, must hold at queue scale 1).

@@ -58,6 +58,7 @@ void AdManager::Reset() {
     rewardListener = nullptr;
     bannerView.reset();
     timeToNextAd = kInitialTimeToNextAd;
+    lastRewardMiss = RewardMiss::None;
 }
 
 void AdManager::Log(const char* line) {
@@ -147,10 +148,12 @@ void AdManager::ShowRewarded(RewardResultListener& rl) {
     }
     rewardListener = &rl;
     if (!rewardedAd || !rewardedAd->IsLoaded()) {
+        lastRewardMiss = RewardMiss::NotShown;
         Log("ShowRewarded: Not loaded");
         return;
     }
     Log("ShowRewarded: Show");
+    lastRewardMiss = RewardMiss::None;
     timeToNextAd = noAdTime;
     rewardedAd->Show();
 }
@@ -163,6 +166,7 @@ void AdManager::HandleRewardedUserEarnedReward(const Reward& reward) {
     engine->GetLog().Write(line);
     if (rewardListener != nullptr) {
         Log("HandleRewardedUserEarnedReward: handle true");
+        engine->GetAudio().Play(SoundEffect::Reward);
         // Cleared before the call: the listener may start the next rewarded advertisement.
         RewardResultListener* listener = rewardListener;
         rewardListener = nullptr;
@@ -175,6 +179,7 @@ void AdManager::HandleRewardedOnAdClosed() {
     rewardedAd.reset();
     if (rewardListener != nullptr) {
         Log("HandleRewardedOnAdClosed: handle false");
+        lastRewardMiss = RewardMiss::ClosedEarly;
         RewardResultListener* listener = rewardListener;
         rewardListener = nullptr;
         listener->Reward(false);
@@ -186,6 +191,7 @@ void AdManager::HandleRewardedAdFailedToShow(const AdError&) {
     Log("HandleRewardedAdFailedToShow");
     if (rewardListener != nullptr) {
         Log("HandleRewardedAdFailedToShow: handle false");
+        lastRewardMiss = RewardMiss::NotShown;
         RewardResultListener* listener = rewardListener;
         rewardListener = nullptr;
         listener->Reward(false);

@@ -13,12 +13,12 @@ class Engine;
 // The game's advertising: one interstitial and one rewarded advertisement kept loaded in
 // advance, the interstitial shown at a new game and at game over when the pause between
 // full-screen advertisements allows, the rewarded one shown for a continue with its outcome
-// told to a listener, and a banner under the menus that ask for it. Every debug-log line is
-// the system's own text, written to the engine's log.
+// told to a listener (an earned reward also sounds), and a banner under the menus that ask for
+// it. Every debug-log line is the system's own text, written to the engine's log.
 //
 // All state is process-wide and every operation static; it is never instantiated. It needs the
-// engine (frame time, screen, log) and the package: SetUp connects them and starts from the
-// initial state; until then, and after the connection ends, every operation does nothing and
+// engine (frame time, screen, log, sound) and the package: SetUp connects them and starts from
+// the initial state; until then, and after the connection ends, every operation does nothing and
 // IsRewardedReady is false. Called on the engine's frame thread only; the package's events
 // arrive there too.
 class AdManager {
@@ -29,6 +29,13 @@ class AdManager {
         virtual ~RewardResultListener() = default;
         // true: the reward was earned; false: closed without it, or it could not be shown.
         virtual void Reward(bool success) = 0;
+    };
+
+    // Why the rewarded advertisement last asked for gave no reward.
+    enum class RewardMiss {
+        None,         // none asked for yet, or the reward was earned
+        NotShown,     // nothing was loaded to show, or the package could not show it
+        ClosedEarly,  // closed before the reward
     };
 
     // Ends its connection when destroyed (a later SetUp or Reset ends it earlier). Move-only.
@@ -91,6 +98,8 @@ class AdManager {
 
     // Seconds until an interstitial may be shown; ≤ 0 when it may.
     static float TimeToNextAd() { return timeToNextAd; }
+    // Set before the listener hears false, so that it can say why.
+    static RewardMiss LastRewardMiss() { return lastRewardMiss; }
 
   private:
     static void HandleInterstitialOnAdClosed();
@@ -113,6 +122,7 @@ class AdManager {
     static inline RewardResultListener* rewardListener = nullptr;
     static inline std::shared_ptr<BannerView> bannerView;
     static inline float timeToNextAd = kInitialTimeToNextAd;
+    static inline RewardMiss lastRewardMiss = RewardMiss::None;
 };
 
 }  // namespace tessfall

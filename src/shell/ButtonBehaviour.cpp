@@ -32,6 +32,7 @@ void ButtonBehaviour::OnPointerPressed() {
 void ButtonBehaviour::OnPointerReleased() {
     pressed = false;
     if (mouseOver) {
+        GetEngine().GetAudio().Play(SoundEffect::ButtonPress);
         if (onClick.IsBound()) {
             onClick.Raise();
         } else {

@@ -11,10 +11,10 @@ namespace tessfall {
 // A pressable button of a menu. Its object's renderer shows the face, one cell of a texture
 // atlas; its object's collider takes the pointer; its direct children pulse gently and shrink
 // while the button is held with the pointer over it (they are built at unit scale, since the
-// scale is overwritten). A release over the button after a press that began on it sends the
-// message (an action name) to the main manager, or raises onClick instead when the scene bound
-// anything to it (the controls that call a menu's own operations). The button hides itself
-// while its action is not available.
+// scale is overwritten). A release over the button after a press that began on it plays the
+// button's sound and sends the message (an action name) to the main manager, or raises onClick
+// instead when the scene bound anything to it (the controls that call a menu's own
+// operations). The button hides itself while its action is not available.
 class ButtonBehaviour : public Component {
   public:
     // Set in the scene.

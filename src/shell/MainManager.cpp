@@ -40,8 +40,10 @@ void MainManager::Update() {
     Engine& engine = GetEngine();
     AdManager::StaticUpdate();
 
+    // The active manager: after a switch between apps the one that runs again takes the buttons'
+    // messages back.
+    mainInstance = this;
     if (frameNo == 0) {
-        mainInstance = this;
         game = gameZembra;
         if (game != nullptr) {
             game->Init();
@@ -53,6 +55,7 @@ void MainManager::Update() {
         if (game->GameOverResurection().CanResurect() && AdManager::IsRewardedReady()) {
             continueMenu->GetSceneObject().SetActive(true);
             continueMenu->ResetCounter();
+            watchAdTried = false;
             PushMenu(continueMenu);
         } else {
             ContinueEndGame();
@@ -114,6 +117,9 @@ void MainManager::SwitchToMenu(MenuBehaviour* menu) {
     }
     if (game != nullptr) {
         game->SetPaused(menu != nullptr);
+    }
+    if (pauseButton != nullptr) {
+        pauseButton->SetActive(menu == nullptr);
     }
     if (menu != nullptr) {
         menu->UpdateButtons();
@@ -188,12 +194,17 @@ bool MainManager::InstIsMessageActive(Action action) const {
 }
 
 void MainManager::ContinueEndGame() {
+    // A WATCH AD that found nothing to show leaves the offer to run out: say why.
+    const bool noAd =
+        watchAdTried && AdManager::LastRewardMiss() == AdManager::RewardMiss::NotShown;
+    watchAdTried = false;
     PopMenu();
-    ShowGameOverMenu();
+    ShowGameOverMenu(noAd ? MenuGameOverBehaviour::kNoteNoAd : std::string_view());
     AdManager::ShowInterstitial();
 }
 
 void MainManager::ContinueWatchAd() {
+    watchAdTried = true;
     AdManager::ShowRewarded(*this);
 }
 
@@ -209,6 +220,12 @@ void MainManager::PauseExit() {
     GetEngine().Quit();
 }
 
+void MainManager::PauseGame() {
+    if (game != nullptr && !game->IsGameOver() && TopMenu() == nullptr) {
+        PushMenu(pauseMenu);
+    }
+}
+
 void MainManager::Reward(bool success) {
     if (game == nullptr || !game->IsGameOver()) {
         return;
@@ -218,14 +235,17 @@ void MainManager::Reward(bool success) {
         game->GameOverResurection().Resurect();
         game->DoResurectionLogic();
     } else {
-        ShowGameOverMenu();
+        ShowGameOverMenu(AdManager::LastRewardMiss() == AdManager::RewardMiss::ClosedEarly
+                             ? MenuGameOverBehaviour::kNoteClosedEarly
+                             : MenuGameOverBehaviour::kNoteNoAd);
     }
 }
 
-void MainManager::ShowGameOverMenu() {
+void MainManager::ShowGameOverMenu(std::string_view note) {
     if (game == nullptr) {
         return;
     }
+    menuGameOver->SetNote(note);
     menuGameOver->SetScore(game->GetScore());
     menuGameOver->SetBest(game->GetBest());
     PushMenu(menuGameOver);

@@ -27,10 +27,11 @@ class SceneObject;
 // foreground, once per time away; it stays paused when the app comes back, until the player
 // resumes.
 //
-// mainInstance is the manager whose first frame ran last; a manager going away clears it, so
-// none outlives its scene. AdManager must be set up before the first frame (Start prepares the
-// advertisements), and the connection must end before this manager goes: the manager is the
-// reward listener. The manager, mainInstance and the menus are the frame thread's alone.
+// mainInstance is the manager whose frame ran last (a scene may hold one app per tiling, one
+// active at a time); a manager going away clears it, so none outlives its scene. AdManager must be
+// set up before the first frame (Start prepares the advertisements), and the connection must end
+// before this manager goes: the manager is the reward listener. The manager, mainInstance and the
+// menus are the frame thread's alone.
 class MainManager : public Component, public AdManager::RewardResultListener {
   public:
     // What a button's message can name.
@@ -44,6 +45,8 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     MenuGameOverBehaviour* menuGameOver = nullptr;
     MenuContinueBehaviour* continueMenu = nullptr;
     MenuPauseBehaviour* pauseMenu = nullptr;
+    // The pause button on the play field, optional: shown exactly while no menu is.
+    SceneObject* pauseButton = nullptr;
 
     ~MainManager() override;
 
@@ -64,7 +67,7 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     bool ContainsMenu(const MenuBehaviour* menu) const;
     // Shows menu (null: none) and hides every other menu shown before; pauses the game exactly
     // while a menu is shown; the backdrop while a menu that is not transparent is shown; the
-    // banner while the menu asks for it.
+    // banner while the menu asks for it; the pause button while no menu is.
     void SwitchToMenu(MenuBehaviour* menu);
 
     GameBehaviour* getGame() const { return gameZembra; }
@@ -92,6 +95,9 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     void PauseResume();
     void PauseNewGame();
     void PauseExit();
+    // The pause button's release: what Escape does during play (the pause menu, while a game
+    // is running and no menu is open).
+    void PauseGame();
 
     // The outcome of the rewarded advertisement. true: the continue menu goes, one continue is
     // used and the game plays on; false: the game-over menu. Ignored unless the game is over
@@ -104,7 +110,8 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     static void ResetInstance() { mainInstance = nullptr; }
 
   private:
-    void ShowGameOverMenu();
+    // The game-over menu with the score, the best and the note (empty: none).
+    void ShowGameOverMenu(std::string_view note);
 
     static inline MainManager* mainInstance = nullptr;
 
@@ -117,6 +124,8 @@ class MainManager : public Component, public AdManager::RewardResultListener {
     std::int64_t lastSwitchFrame = -1;
     // The app left the foreground and its pause was handled; cleared when it comes back.
     bool awayPaused = false;
+    // WATCH AD was pressed on the continue offer now up.
+    bool watchAdTried = false;
 };
 
 }  // namespace tessfall

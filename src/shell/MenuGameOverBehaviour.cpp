@@ -1,5 +1,6 @@
 #include "shell/MenuGameOverBehaviour.h"
 
+#include "platform/TextLabel.h"
 #include "view/NumberBehaviour.h"
 
 namespace tessfall {
@@ -15,6 +16,13 @@ void MenuGameOverBehaviour::SetBest(std::int32_t value) {
     best = value;
     if (bestNumberBehaviour != nullptr) {
         bestNumberBehaviour->SetNumber(value);
+    }
+}
+
+void MenuGameOverBehaviour::SetNote(std::string_view note) {
+    if (noteText != nullptr) {
+        noteText->SetText(note);
+        noteText->SetEnabled(!note.empty());
     }
 }
 

@@ -9,19 +9,26 @@ namespace tessfall {
 
 class DebugLog;
 
-// The colours of the play field in one of two schemes: one per catalogue shape (hues spaced
-// evenly around the wheel from red, fully saturated and bright), the landing ghost's, the
-// background grid's, and the white of blocks a row elimination destroys. Made once by the view
-// driver and shared, unchanged, with the preview queue.
+// The colours of the play field in one of three schemes: one per catalogue shape, the landing
+// ghost's, the background grid's, and the white of blocks a row elimination destroys. In the
+// light and dark schemes the shapes' hues are spaced evenly around the wheel from red, fully
+// saturated and bright; the contrast scheme, for colour-blind players, takes them from a fixed
+// palette whose colours differ in lightness as well as hue, so that every two stay apart under
+// protanopia, deuteranopia and tritanopia, on a near-black well. Made by the view driver and
+// shared, unchanged, with the preview queue; a change of scheme makes a new one.
 class ColorScheme {
   public:
-    enum class Scheme { LIGHT = 0, DARK = 1 };
+    enum class Scheme { LIGHT = 0, DARK = 1, CONTRAST = 2 };
+
+    // The contrast scheme's shape colours, by shape id (both tilings have ten shapes).
+    static constexpr int kContrastShapeCount = 10;
 
     // Any other scheme value leaves every colour at (0, 0, 0, 0). The log, when given, receives
     // one line per shape colour that InitShapes makes.
     explicit ColorScheme(Scheme scheme, DebugLog* log = nullptr);
 
-    // One colour per shape id 0 .. shapeCount − 1 (hue id / shapeCount); none for a count ≤ 0.
+    // One colour per shape id 0 .. shapeCount − 1 (hue id / shapeCount; in the contrast scheme
+    // the palette's, then the hue for ids past it); none for a count ≤ 0.
     void InitShapes(int shapeCount);
     // The shape's colour, or the deleted-block colour for the rules' DELETED_BLOCK_CODE
     // (10000). Another id outside the catalogue throws std::out_of_range.
@@ -45,6 +52,7 @@ class ColorScheme {
     float ghostTileColorIntensity = 0.0f;
     Rgba ghostGrayColor{0.0f, 0.0f, 0.0f, 0.0f};
     Rgba backgroundGridColor{0.0f, 0.0f, 0.0f, 0.0f};
+    Scheme scheme;
     DebugLog* log = nullptr;
 };
 
@@ -52,6 +60,11 @@ class ColorScheme {
 inline constexpr auto kSchemeNames = MakeNameTable<ColorScheme::Scheme>({
     {ColorScheme::Scheme::LIGHT, "light"},
     {ColorScheme::Scheme::DARK, "dark"},
+    {ColorScheme::Scheme::CONTRAST, "contrast"},
 });
+
+// The scheme after `scheme` in the table's order, the last followed by the first: what the pause
+// menu's colour button switches to.
+ColorScheme::Scheme NextScheme(ColorScheme::Scheme scheme);
 
 }  // namespace tessfall

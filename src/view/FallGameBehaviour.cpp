@@ -87,8 +87,8 @@ void FallGameBehaviour::Init() {
             grid.Add(all.SharedItem(i));
         }
     }
-    TilePrefabFactory::CreateTileGroup(grid, TileForm::Flat, colorScheme->BackgroundGridColor(),
-                                       &self);
+    gridTiles = TilePrefabFactory::CreateTileGroup(grid, TileForm::Flat,
+                                                   colorScheme->BackgroundGridColor(), &self);
 
     const auto count = static_cast<std::size_t>(mapping.IndexCount());
     fallenTiles.assign(count, nullptr);
@@ -128,8 +128,14 @@ void FallGameBehaviour::Init() {
     logLine.reserve(32);
 }
 
+const char* FallGameBehaviour::BestScoreKeyFor(Tess::TessTypes tess) {
+    // The app plays Tri1 and Hexa2 only.
+    return tess == Tess::TessTypes::Hexa2 ? KeyBestScoreHexa2 : KeyBestScore;
+}
+
 void FallGameBehaviour::NewGame() {
     GameBehaviour::NewGame();
+    ++gameCount;
     logic = newGameRandomSource ? std::make_unique<FallGameLogic>(type, newGameRandomSource())
                                 : std::make_unique<FallGameLogic>(type);
     shapeTargetRotation = 0.0f;
@@ -148,6 +154,32 @@ void FallGameBehaviour::DoResurectionLogic() {
     GameBehaviour::DoResurectionLogic();
     if (logic) {
         logic->Resurect();
+    }
+}
+
+void FallGameBehaviour::SetColorScheme(ColorScheme::Scheme scheme) {
+    colorSchemeChoice = scheme;
+    if (!colorScheme) {
+        return;  // Init makes it
+    }
+    colorScheme = std::make_shared<ColorScheme>(scheme);
+    colorScheme->InitShapes(logic->ShapeCount());
+    const auto paint = [](const std::vector<SceneObject*>& tiles, Rgba color) {
+        for (SceneObject* tile : tiles) {
+            if (tile != nullptr && tile->GetRenderer() != nullptr) {
+                tile->GetRenderer()->GetMaterial().SetColor(color);
+            }
+        }
+    };
+    paint(gridTiles, colorScheme->BackgroundGridColor());
+    const int shapeId = logic->GetShapeId();
+    if (shapeId >= 0 && shapeId < logic->ShapeCount()) {
+        paint(shapeTransforms, colorScheme->ShapeColor(shapeId));
+        paint(ghostTransforms, colorScheme->GhostShapeColor(shapeId));
+    }
+    RefreshFallenBlocks();
+    if (queueBehaviour != nullptr) {
+        queueBehaviour->SetColorScheme(colorScheme);
     }
 }
 
@@ -176,6 +208,10 @@ void FallGameBehaviour::Update() {
         EndRowElimination();
         RefreshFallenBlocks();
         GameOver();
+        // Whatever comes next (the continue offer, the game-over menu) is not a game's start.
+        if (levelPickerBehaviour != nullptr) {
+            levelPickerBehaviour->SlideOut();
+        }
         return;
     }
     ProcessOutput();

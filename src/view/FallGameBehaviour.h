@@ -34,7 +34,8 @@ class SceneObject;
 //
 // A frame does not advance the game while there is no game, while paused or the app is not in
 // the foreground, in the first frame after either ends, or while the level picker holds the
-// pointer.
+// pointer. A press that begins on the pause button is the button's: the gestures ignore it,
+// its release included. At a game's end the level picker slides out.
 //
 // Frame thread only, as every scene component; its rules object is its own, on the same thread.
 class FallGameBehaviour : public GameBehaviour {
@@ -65,6 +66,8 @@ class FallGameBehaviour : public GameBehaviour {
     LevelBehaviour* levelBehaviour = nullptr;
     LevelPickerBehaviour* levelPickerBehaviour = nullptr;
     QueueBehaviour* queueBehaviour = nullptr;
+    // A button over the play field (its collider, while active in the hierarchy), optional.
+    SceneObject* pauseButton = nullptr;
     float newShapeAnimationTime = 0.5f;  // seconds of a new shape's flight from the queue
     // When set, each new game draws its shapes from the source this returns (seeded or
     // scripted games); otherwise from a generator seeded by the clock.
@@ -78,8 +81,16 @@ class FallGameBehaviour : public GameBehaviour {
     void NewGame() override;
     // Continues the ended game: both flags cleared, the rules lower the stack.
     void DoResurectionLogic() override;
+    // Shows the play field in another scheme from now on: the grid, the blocks, the falling
+    // shape, its ghost and the queue recoloured at once, the game going on as it was.
+    void SetColorScheme(ColorScheme::Scheme scheme);
     // The current game's score, 0 before the first game.
     std::int32_t GetScore() override;
+    // Each tiling keeps a best of its own: Tri1's under "bestScore" (the key of the games before
+    // there was a choice), Hexa2's under KeyBestScoreHexa2.
+    static constexpr const char* KeyBestScoreHexa2 = "bestScoreHexa2";
+    static const char* BestScoreKeyFor(Tess::TessTypes tess);
+    const char* BestScoreKey() const override { return BestScoreKeyFor(type); }
 
     void Update() override;
 
@@ -101,6 +112,8 @@ class FallGameBehaviour : public GameBehaviour {
     // An elimination's flash or slide is on screen: the blocks show its snapshot, not the
     // rules' live blocks. Ends at the first step after the animation's time.
     bool IsShowingElimination() const { return lastElimination != nullptr; }
+    // Games started since Init, the first one included.
+    std::uint64_t GetGameCount() const { return gameCount; }
 
   private:
     // What the pointer did in this frame, read once; both conversions are reused.
@@ -124,6 +137,11 @@ class FallGameBehaviour : public GameBehaviour {
     float SpendTurnPause(float dt);
     // The pointer in both coordinates and its move; a finger added or lifted moves nothing.
     PointerFrame ReadPointer();
+    // Locks a press that begins on the pause button, as a press held when a new shape comes in
+    // is locked; and ends a lock whose release came in a frame that did not advance the game
+    // (the button's own release pauses it) once the pointer is seen up.
+    void LockPressOffThePlayField(const PointerFrame& pointer);
+    bool IsOnPauseButton(Vec3 world) const;
     // A release ends the press and is a tap candidate (true) unless the press was locked; a
     // locked press keeps its timers at 0; a held press runs them and drags.
     bool FollowPressAndDrag(const PointerFrame& pointer, float dt, StepInput& input);
@@ -161,6 +179,7 @@ class FallGameBehaviour : public GameBehaviour {
     std::unique_ptr<FallGameLogic> logic;
     float shapeTargetRotation = 0.0f;  // radians turned since the shape came in
     std::shared_ptr<ColorScheme> colorScheme;
+    std::vector<SceneObject*> gridTiles;
     std::vector<SceneObject*> fallenTiles;  // block object per mapping index; null off the well
     std::vector<Vec3> fallenTilesLocalPositions;  // their resting local positions
     std::vector<SceneObject*> shapeTransforms;
@@ -174,6 +193,7 @@ class FallGameBehaviour : public GameBehaviour {
     StepOutput output;
     bool hasOutput = false;
     std::uint64_t stepCount = 0;
+    std::uint64_t gameCount = 0;
 
     // The input's own state; see GetStepInput.
     Vec3 oldTrMousePos;          // pointer of the previous frame, local (logic) coordinates

@@ -43,6 +43,7 @@ FallGameBehaviour::StepInput FallGameBehaviour::GetStepInput() {
     input.fall = fallTime * logic->score.GetSpeed();
 
     const PointerFrame pointer = ReadPointer();
+    LockPressOffThePlayField(pointer);
     const bool tapCandidate = FollowPressAndDrag(pointer, dt, input);
     if (pointer.pressed || mouseDisabled) {
         RestartSwipe();
@@ -101,6 +102,23 @@ FallGameBehaviour::PointerFrame FallGameBehaviour::ReadPointer() {
     pointer.released = in.IsPointerReleased();
     pointer.held = in.IsPointerHeld();
     return pointer;
+}
+
+void FallGameBehaviour::LockPressOffThePlayField(const PointerFrame& pointer) {
+    if (pointer.pressed && IsOnPauseButton(pointer.world)) {
+        mouseDisabled = true;
+    } else if (!pointer.pressed && !pointer.held && !pointer.released) {
+        mouseDisabled = false;
+    }
+}
+
+bool FallGameBehaviour::IsOnPauseButton(Vec3 world) const {
+    if (pauseButton == nullptr || !pauseButton->IsActiveInHierarchy()) {
+        return false;
+    }
+    const BoxCollider* collider = pauseButton->GetCollider();
+    return collider != nullptr && collider->IsEnabled() &&
+           collider->ContainsLocal(pauseButton->WorldToLocal(world).XY());
 }
 
 bool FallGameBehaviour::FollowPressAndDrag(const PointerFrame& pointer, float dt,

@@ -8,10 +8,19 @@
 namespace tessfall {
 namespace {
 
-void ShowRowImage(SceneObject& row, int level) {
+// A marked row: its colour this much of the way to white, and this much larger.
+constexpr float kMarkLift = 0.45f;
+constexpr float kMarkScale = 1.12f;
+
+void ShowRowImage(SceneObject& row, int level, bool marked = false) {
     if (Renderer* renderer = row.GetRenderer()) {
+        Rgba color = FallGameScore::GetColor(level);
+        if (marked) {
+            color = {color.r + (1.0f - color.r) * kMarkLift, color.g + (1.0f - color.g) * kMarkLift,
+                     color.b + (1.0f - color.b) * kMarkLift, color.a};
+        }
         renderer->GetMaterial().SetTextureOffset("_MainTex", Vec2(0.0f, -0.35f));
-        renderer->GetMaterial().SetColor("_Color", FallGameScore::GetColor(level));
+        renderer->GetMaterial().SetColor("_Color", color);
     }
 }
 
@@ -40,6 +49,7 @@ void LevelPickerBehaviour::Create() {
 void LevelPickerBehaviour::NewGame(FallGameScore& gameScore) {
     Create();
     pressed = false;
+    MarkRow(-1);
     score = &gameScore;
     time = 0.0f;
     const int levels = score->GetMaxLevel();
@@ -88,11 +98,7 @@ void LevelPickerBehaviour::Update() {
     const bool showing = time < totalTime;
     main->SetActive(showing);
     if (showing) {
-        float f = time < transitionInTime ? 1.0f - time / transitionInTime : 0.0f;
-        if (time > totalTime - transitionOutTime) {
-            f = 1.0f - (totalTime - time) / transitionOutTime;
-        }
-        main->SetLocalPosition(fadeDelta * f);
+        main->SetLocalPosition(fadeDelta * HiddenShare());
     }
     if (!pressed) {
         time += GetEngine().DeltaTime();
@@ -128,7 +134,45 @@ bool LevelPickerBehaviour::dispatchMouse() {
         time = valid ? totalTime - transitionOutTime : transitionInTime;
         pressed = false;
     }
+    MarkRow(pressed ? score->level_0 : -1);
     return pressed || wasPressed;
+}
+
+void LevelPickerBehaviour::SlideOut() {
+    if (main == nullptr || !(time < totalTime)) {
+        return;
+    }
+    // The slide-out's time at which the column stands where it stands now.
+    time = totalTime - transitionOutTime * (1.0f - HiddenShare());
+    pressed = false;
+    MarkRow(-1);
+}
+
+float LevelPickerBehaviour::HiddenShare() const {
+    if (time > totalTime - transitionOutTime) {
+        return 1.0f - (totalTime - time) / transitionOutTime;
+    }
+    return time < transitionInTime ? 1.0f - time / transitionInTime : 0.0f;
+}
+
+void LevelPickerBehaviour::MarkRow(int index) {
+    if (index == markedRow) {
+        return;
+    }
+    const auto count = static_cast<int>(transforms.size());
+    if (markedRow >= 0 && markedRow < count) {
+        SceneObject& row = *transforms[static_cast<std::size_t>(markedRow)];
+        ShowRowImage(row, markedRow + 1);
+        row.SetLocalScale(unmarkedScale);
+    }
+    markedRow = index >= 0 && index < count ? index : -1;
+    if (markedRow >= 0) {
+        SceneObject& row = *transforms[static_cast<std::size_t>(markedRow)];
+        ShowRowImage(row, markedRow + 1, true);
+        unmarkedScale = row.LocalScale();
+        row.SetLocalScale(
+            {unmarkedScale.x * kMarkScale, unmarkedScale.y * kMarkScale, unmarkedScale.z});
+    }
 }
 
 }  // namespace tessfall

@@ -14,7 +14,8 @@ class SceneObject;
 
 // The column of all game levels that slides in from the left edge of the screen at the start
 // of every game, waits, and slides out; pressing on a row, and dragging along the column,
-// chooses the game's level. While a press on the column is held the column stays put.
+// chooses the game's level. While a press on the column is held the column stays put and the
+// chosen level's row stands out, brighter and a little larger.
 //
 // Placement: at its start the picker moves its own object to the screen's left edge (taken from
 // the main camera once), writing a world position into its local position, so its parent must
@@ -47,10 +48,20 @@ class LevelPickerBehaviour : public Component {
     // Handles this frame's pointer; true while the picker holds it (the game must then not
     // advance), including the frame of the release.
     bool dispatchMouse();
+    // Slides the column out from where it stands (a game that ended is no game's start); a
+    // press on it ends. Nothing while it is hidden.
+    void SlideOut();
+
+    // The row shown marked (index = level − 1), or −1.
+    int MarkedRow() const { return markedRow; }
 
   private:
     // At the first Start or NewGame: the screen edge, the placement, the rows' holder.
     void Create();
+    // How far the column is out of its shown place: 0 shown, 1 hidden.
+    float HiddenShare() const;
+    // Marks row `index` (−1: none), unmarking the one marked before.
+    void MarkRow(int index);
 
     Vec3 screenSize;  // world position of the screen's top-right corner
     FallGameScore* score = nullptr;
@@ -59,6 +70,8 @@ class LevelPickerBehaviour : public Component {
     float time = std::numeric_limits<float>::infinity();
     SceneObject* main = nullptr;  // holder of every row; slides and hides
     bool pressed = false;
+    int markedRow = -1;
+    Vec3 unmarkedScale{1.0f, 1.0f, 1.0f};        // the marked row's own scale
     std::vector<SceneObject*> transforms;        // row backgrounds, index = level − 1
     std::vector<NumberBehaviour*> levelNumbers;  // row numbers, index = level − 1
 };

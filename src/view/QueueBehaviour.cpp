@@ -12,12 +12,19 @@ namespace tessfall {
 
 void QueueBehaviour::SetColorScheme(std::shared_ptr<const ColorScheme> scheme) {
     colorScheme = std::move(scheme);
+    for (std::size_t i = 0; i < tileList.size() && i < tileShapes.size(); ++i) {
+        if (tileList[i] != nullptr && tileList[i]->GetRenderer() != nullptr) {
+            tileList[i]->GetRenderer()->GetMaterial().SetColor(
+                colorScheme ? colorScheme->ShapeColor(tileShapes[i]) : Rgba{});
+        }
+    }
 }
 
 void QueueBehaviour::Refresh(
     const std::vector<std::shared_ptr<FallGameLogic::QueueShapeItem>>& shapes) {
     time = 0.0f;
     TilePrefabFactory::UnuseInstance(tileList);
+    tileShapes.clear();
     SceneObject& self = GetSceneObject();
     for (std::size_t i = transforms.size(); i < shapes.size(); ++i) {
         SceneObject& holder = GetEngine().GetScene().CreateObject("QueItem_" + std::to_string(i));
@@ -31,6 +38,7 @@ void QueueBehaviour::Refresh(
         const Rgba color = colorScheme ? colorScheme->ShapeColor(item.shapeId) : Rgba{};
         TilePrefabFactory::CreateTileGroup(*item.tileGroup, TilePrefabFactory::TileForm::Bevel,
                                            color, transforms[a], tileList);
+        tileShapes.resize(tileList.size(), item.shapeId);
     }
     Step();
 }

@@ -24,7 +24,8 @@ class QueueBehaviour : public Component {
     float scale = 0.5f;
     float animationTime = 0.5f;
 
-    // The colours of the shapes; without one the shapes are drawn white.
+    // The colours of the shapes, the shapes shown recoloured at once; without one the shapes
+    // are drawn black.
     void SetColorScheme(std::shared_ptr<const ColorScheme> colorScheme);
     // Redraws from the rules' queue, next shape first, and restarts the glide.
     void Refresh(const std::vector<std::shared_ptr<FallGameLogic::QueueShapeItem>>& shapes);
@@ -39,6 +40,7 @@ class QueueBehaviour : public Component {
     float time = 0.0f;                     // seconds since the last Refresh
     std::vector<SceneObject*> transforms;  // the holders, by place
     std::vector<SceneObject*> tileList;    // every tile shown
+    std::vector<int> tileShapes;           // the shape id of each
 };
 
 }  // namespace tessfall

@@ -27,7 +27,7 @@ TEST(CommandLine, SetsEveryOptionItNames) {
         Parse({"--tess",     "Hexa2",       "--scheme", "dark",      "--seed",       "42",
                "--size",     "1280x720",    "--frames", "3000",      "--screenshot", "shot.png",
                "--autoplay", "--log",       "--ads",    "fail-show", "--prefs",      "best.txt",
-               "--status",   "status.json", "--bot",    "drop"});
+               "--status",   "status.json", "--bot",    "drop",      "--mute"});
     ASSERT_TRUE(parsed.options) << parsed.message;
     const GameOptions& o = *parsed.options;
     EXPECT_EQ(o.tess, Tess::TessTypes::Hexa2);
@@ -43,13 +43,15 @@ TEST(CommandLine, SetsEveryOptionItNames) {
     EXPECT_EQ(o.prefs, "best.txt");
     EXPECT_EQ(o.status, "status.json");
     EXPECT_TRUE(o.dropBot);
+    EXPECT_TRUE(o.mute);
 }
 
-TEST(CommandLine, DefaultsToALightTriangleGameInAPhoneSizedWindowSeededByTheClock) {
+// The tiling and the colours are left to the player's last choice (GameSession.h).
+TEST(CommandLine, DefaultsToThePlayersChoicesInAPhoneSizedWindowSeededByTheClock) {
     const ParsedCommandLine parsed = Parse({});
     ASSERT_TRUE(parsed.options);
-    EXPECT_EQ(parsed.options->tess, Tess::TessTypes::Tri1);
-    EXPECT_EQ(parsed.options->scheme, ColorScheme::Scheme::LIGHT);
+    EXPECT_FALSE(parsed.options->tess);
+    EXPECT_FALSE(parsed.options->scheme);
     EXPECT_FALSE(parsed.options->seed);
     EXPECT_EQ(parsed.options->width, 390);
     EXPECT_EQ(parsed.options->height, 844);
@@ -60,6 +62,7 @@ TEST(CommandLine, DefaultsToALightTriangleGameInAPhoneSizedWindowSeededByTheCloc
     EXPECT_TRUE(parsed.options->prefs.empty());
     EXPECT_TRUE(parsed.options->status.empty());
     EXPECT_FALSE(parsed.options->dropBot);
+    EXPECT_FALSE(parsed.options->mute);
 }
 
 TEST(CommandLine, HelpIsPrintedAndEndsTheProgramWell) {
@@ -99,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
     Options, BadCommandLine,
     ::testing::Values(
         BadCase{{"--tess", "Hexa1"}, "Tri1 or Hexa2"}, BadCase{{"--tess", "tri1"}, "Tri1 or Hexa2"},
-        BadCase{{"--scheme", "blue"}, "light or dark"}, BadCase{{"--ads", "always"}, "no-reward"},
-        BadCase{{"--bot", "random"}, "greedy or drop"}, BadCase{{"--ads", "Sim"}, "fail-load"},
-        BadCase{{"--size", "1280"}, "WxH"}, BadCase{{"--size", "0x720"}, "WxH"},
-        BadCase{{"--size", "1280x-720"}, "WxH"}, BadCase{{"--size", "12.5x20"}, "WxH"},
-        BadCase{{"--frames", "0"}, "--frames"}, BadCase{{"--seed", "minus one"}, "--seed"},
-        BadCase{{"--shadows"}, "--shadows"},
+        BadCase{{"--scheme", "blue"}, "light, dark or contrast"},
+        BadCase{{"--ads", "always"}, "no-reward"}, BadCase{{"--bot", "random"}, "greedy or drop"},
+        BadCase{{"--ads", "Sim"}, "fail-load"}, BadCase{{"--size", "1280"}, "WxH"},
+        BadCase{{"--size", "0x720"}, "WxH"}, BadCase{{"--size", "1280x-720"}, "WxH"},
+        BadCase{{"--size", "12.5x20"}, "WxH"}, BadCase{{"--frames", "0"}, "--frames"},
+        BadCase{{"--seed", "minus one"}, "--seed"}, BadCase{{"--shadows"}, "--shadows"},
         // Numbers: whole decimal numbers in range, nothing around them.
         BadCase{{"--frames", "9223372036854775808"}, "--frames"},
         BadCase{{"--frames", "18446744073709551616"}, "--frames"},

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -108,8 +109,8 @@ TEST_P(GameLooks, ShowTheGridTheFallingShapeItsGhostTheScoreAndTheQueue) {
     constexpr std::uint32_t kSeed = 3;
     ASSERT_EQ(
         RunGame(std::string("--tess ") + (c.tess == Tess::TessTypes::Tri1 ? "Tri1" : "Hexa2") +
-                " --scheme " + (c.scheme == ColorScheme::Scheme::LIGHT ? "light" : "dark") +
-                " --seed " + std::to_string(kSeed) + " --frames 90 --screenshot " +
+                " --scheme " + std::string(kSchemeNames.Name(c.scheme)) + " --seed " +
+                std::to_string(kSeed) + " --frames 90 --screenshot " +
                 testsupport::ShellQuote(path)),
         0);
     Shot shot;
@@ -158,10 +159,13 @@ TEST_P(GameLooks, ShowTheGridTheFallingShapeItsGhostTheScoreAndTheQueue) {
 
 INSTANTIATE_TEST_SUITE_P(
     TilingsAndSchemes, GameLooks,
-    ::testing::Values(LookCase{"Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT},
-                      LookCase{"Tri1-dark", Tess::TessTypes::Tri1, ColorScheme::Scheme::DARK},
-                      LookCase{"Hexa2-light", Tess::TessTypes::Hexa2, ColorScheme::Scheme::LIGHT},
-                      LookCase{"Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK}),
+    ::testing::Values(
+        LookCase{"Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT},
+        LookCase{"Tri1-dark", Tess::TessTypes::Tri1, ColorScheme::Scheme::DARK},
+        LookCase{"Hexa2-light", Tess::TessTypes::Hexa2, ColorScheme::Scheme::LIGHT},
+        LookCase{"Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK},
+        LookCase{"Tri1-contrast", Tess::TessTypes::Tri1, ColorScheme::Scheme::CONTRAST},
+        LookCase{"Hexa2-contrast", Tess::TessTypes::Hexa2, ColorScheme::Scheme::CONTRAST}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -282,6 +286,34 @@ TEST(BestScore, SurvivesARealRestart) {
     Image image;
     ASSERT_TRUE(image.Load(path)) << path;
     EXPECT_GT(CardPixels(image), 20000) << "the game-over menu's card";
+    std::filesystem::remove(prefs);
+    std::filesystem::remove(prefs + ".lock");
+    std::filesystem::remove(status);
+}
+
+// The tiling and colours a player chose (stored as the game session stores them) are those of the
+// next start; --tess and --scheme choose for one run and store nothing; each tiling's best is
+// its own.
+TEST(Choices, TheStoredTilingAndSchemeStartTheNextRunUnlessTheCommandLineNamesOthers) {
+    const std::string prefs = testsupport::TempPath("choices-prefs.txt");
+    const std::string status = testsupport::TempPath("choices-status.json");
+    const std::string stored = "tess=4\nscheme=2\nbestScore=700\nbestScoreHexa2=300\n";
+    std::ofstream(prefs) << stored;
+    const std::string common = "--ads none --frames 5 --prefs " + testsupport::ShellQuote(prefs) +
+                               " --status " + testsupport::ShellQuote(status);
+
+    ASSERT_EQ(RunGame(common), 0);
+    nlohmann::json run = ReadStatus(status);
+    EXPECT_EQ(run["tess"], "Hexa2") << run;
+    EXPECT_EQ(run["scheme"], "contrast") << run;
+    EXPECT_EQ(run["best"], 300) << run;
+
+    ASSERT_EQ(RunGame(common + " --tess Tri1 --scheme light"), 0);
+    run = ReadStatus(status);
+    EXPECT_EQ(run["tess"], "Tri1") << run;
+    EXPECT_EQ(run["scheme"], "light") << run;
+    EXPECT_EQ(run["best"], 700) << run;
+    EXPECT_EQ(ReadText(prefs), stored);  // nothing stored by the options
     std::filesystem::remove(prefs);
     std::filesystem::remove(prefs + ".lock");
     std::filesystem::remove(status);

@@ -9,8 +9,8 @@ namespace tessfall::game {
 namespace {
 
 TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
-    const ParsedPageOptions parsed =
-        ParsePageOptions("?tess=Hexa2&scheme=dark&ads=none&seed=42&autoplay=1&dpr=1.5&log=1");
+    const ParsedPageOptions parsed = ParsePageOptions(
+        "?tess=Hexa2&scheme=dark&ads=none&seed=42&autoplay=1&dpr=1.5&log=1&mute=1");
     EXPECT_TRUE(parsed.ignored.empty());
     const PageOptions& o = parsed.options;
     EXPECT_EQ(o.tess, Tess::TessTypes::Hexa2);
@@ -20,17 +20,21 @@ TEST(PageOptions, AQueryChoosesTheGameThePageStarts) {
     EXPECT_EQ(o.autoplay, PageOptions::Autoplay::Greedy);
     EXPECT_DOUBLE_EQ(o.maxPixelRatio, 1.5);
     EXPECT_TRUE(o.log);
+    EXPECT_EQ(o.muted, true);
+    EXPECT_EQ(ParsePageOptions("?mute=0").options.muted, false);
 
-    // No query: Tri1, the page's colour preference, simulated ads, a clock seed, a cap of 2.
+    // No query: the player's last tiling and colours (none named here), simulated ads, a clock
+    // seed, a cap of 2.
     const ParsedPageOptions none = ParsePageOptions("");
     EXPECT_TRUE(none.ignored.empty());
-    EXPECT_EQ(none.options.tess, Tess::TessTypes::Tri1);
+    EXPECT_FALSE(none.options.tess.has_value());
     EXPECT_FALSE(none.options.scheme.has_value());
     EXPECT_EQ(none.options.ads, engine::AdMode::Sim);
     EXPECT_FALSE(none.options.seed.has_value());
     EXPECT_EQ(none.options.autoplay, PageOptions::Autoplay::Off);
     EXPECT_DOUBLE_EQ(none.options.maxPixelRatio, 2.0);
     EXPECT_FALSE(none.options.log);
+    EXPECT_FALSE(none.options.muted.has_value()) << "the stored choice holds";
 }
 
 TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
@@ -41,7 +45,7 @@ TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
     const Case cases[] = {
         {"tess=Tri2", "page: ignoring ?tess=\"Tri2\" (expected Tri1 or Hexa2)"},
         {"tess=hexa2", "page: ignoring ?tess=\"hexa2\" (expected Tri1 or Hexa2)"},
-        {"scheme=blue", "page: ignoring ?scheme=\"blue\" (expected light or dark)"},
+        {"scheme=blue", "page: ignoring ?scheme=\"blue\" (expected light, dark or contrast)"},
         {"ads=always",
          "page: ignoring ?ads=\"always\" (expected sim, none, fail-load, fail-show, no-reward, "
          "slow)"},
@@ -54,6 +58,7 @@ TEST(PageOptions, EachBadValueIsIgnoredWithOneLineAndTheOthersStillApply) {
         {"autoplay=yes", "page: ignoring ?autoplay=\"yes\" (expected 1, drop or 0)"},
         {"autoplay", "page: ignoring ?autoplay=\"\" (expected 1, drop or 0)"},
         {"log=2", "page: ignoring ?log=\"2\" (expected 1 or 0)"},
+        {"mute=yes", "page: ignoring ?mute=\"yes\" (expected 1 or 0)"},
         {"dpr=0.5", "page: ignoring ?dpr=\"0.5\" (expected a pixel ratio from 1 to 4)"},
         {"dpr=1e0", "page: ignoring ?dpr=\"1e0\" (expected a pixel ratio from 1 to 4)"},
         {"dpr=Infinity", "page: ignoring ?dpr=\"Infinity\" (expected a pixel ratio from 1 to 4)"},

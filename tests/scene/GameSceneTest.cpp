@@ -37,10 +37,10 @@ TEST_F(SceneFixture, StartsTheFirstGameWithEveryWidgetFedOnAPhone) {
     for (SceneObject* root : game.roots) {
         roots.push_back(root->GetName());
     }
-    EXPECT_EQ(roots, (std::vector<std::string>{"Layout", "Backdrop", "Board", "Queue", "Score",
-                                               "Level", "LevelPicker", "ScoreCaption",
-                                               "LevelCaption", "QueueCaption", "MenuAnchor",
-                                               "Templates", "TilePrefabFactory"}));
+    EXPECT_EQ(roots, (std::vector<std::string>{
+                         "Layout", "Backdrop", "Board", "Queue", "Score", "Level", "LevelPicker",
+                         "ScoreCaption", "LevelCaption", "QueueCaption", "PauseButton",
+                         "MenuAnchor", "Templates", "TilePrefabFactory", "Hints"}));
     ASSERT_NE(game.game->GetLogic(), nullptr);
 
     // The driver's grid and blocks, a falling shape of bevelled triangles and its flat ghost.

@@ -140,6 +140,78 @@ TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
     EXPECT_FALSE(Status()["shape"].is_null());
 }
 
+// The pause button on the play field: a tap on it opens the pause menu as Escape does and never
+// reaches the shape (it does not turn, whether the finger lifts in the next frame or in the
+// same one); it hides while any menu is open and comes back with the game, whose next tap
+// turns the shape again.
+TEST_F(AppFixture, ThePauseButtonPausesWithoutTurningTheShapeAndHidesUnderMenus) {
+    Build();
+    Frames(40);
+    SceneObject& button = *session->App().game.hud.pause;
+    ASSERT_TRUE(button.IsActiveInHierarchy());
+    const nlohmann::json playing = Status();
+    ASSERT_TRUE(playing["pauseButton"].is_object());
+    EXPECT_GE(playing["pauseButton"]["width"].get<int>(), 57);
+    const Vec2 at = ScreenOf(button.WorldPosition());
+    const float rotation = Game().GetShapeRotation();
+    const int shape = Game().GetLogic()->GetShapeId();
+
+    for (const bool sameFrame : {false, true}) {
+        SCOPED_TRACE(sameFrame ? "lifted in the same frame" : "lifted in the next frame");
+        backend.PressPointer(at);
+        if (!sameFrame) {
+            Frames(1);
+        }
+        backend.ReleasePointer();
+        Frames(1);
+        ASSERT_EQ(Manager().TopMenu(), Menus().pause);
+        EXPECT_TRUE(Game().IsPaused());
+        EXPECT_EQ(Game().GetShapeRotation(), rotation);
+        EXPECT_EQ(Game().GetLogic()->GetShapeId(), shape);
+        EXPECT_FALSE(button.IsActiveSelf());
+        const nlohmann::json paused = Status();
+        EXPECT_EQ(paused["menu"], "pause");
+        EXPECT_TRUE(paused["pauseButton"].is_null());
+        Click(Menus().pauseResume);
+        ASSERT_EQ(Manager().TopMenu(), nullptr);
+        EXPECT_TRUE(button.IsActiveSelf());
+        Frames(2);
+    }
+
+    // The play field's next tap, right of the view's centre, turns the shape clockwise.
+    backend.PressPointer(ScreenOf({2.0f, 0.0f, 0.0f}));
+    Frames(1);
+    backend.ReleasePointer();
+    Frames(1);
+    EXPECT_LT(Game().GetShapeRotation(), rotation);
+
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().over);
+    EXPECT_FALSE(button.IsActiveSelf());
+    Click(Menus().overNewGame);
+    EXPECT_TRUE(button.IsActiveSelf());
+}
+
+// The level picker, shown at a game's start, slides out as the game ends rather than staying
+// under the game-over menu for the rest of its time.
+TEST_F(AppFixture, TheLevelPickerLeavesWithTheGameOverMenu) {
+    Build();
+    Frames(1);
+    const std::int64_t started = loop.FrameCount();
+    DropToTheEnd();
+    ASSERT_EQ(Manager().TopMenu(), Menus().over);
+    const SceneObject& rows = session->App().game.hud.picker->GetChild(0);
+    int frames = 0;
+    while (rows.IsActiveSelf() && frames < 60) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(rows.IsActiveSelf());
+    // Its slide-out, and long before the show would have ended by itself (3 s).
+    EXPECT_LE(frames, 20);
+    EXPECT_LT(loop.FrameCount() - started, 150);
+}
+
 // The continue offer: its countdown in the ring, WATCH AD shows the rewarded advertisement,
 // the reward lowers the stack and the game goes on.
 TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
@@ -148,6 +220,7 @@ TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
     ads.RewardedAds().at(0)->FinishLoad();
     DropToTheEnd();
     ASSERT_EQ(Manager().TopMenu(), Menus().offer);
+    EXPECT_FALSE(session->App().game.hud.pause->IsActiveSelf());
     EXPECT_EQ(Menus().offer->counterText->Text(), "5");
     Frames(70);
     EXPECT_EQ(Menus().offer->counterText->Text(), "4");
@@ -159,6 +232,7 @@ TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
     ads.RewardedAds().at(0)->EarnReward();
     ads.RewardedAds().at(0)->Close();
     EXPECT_EQ(Manager().TopMenu(), nullptr);
+    EXPECT_TRUE(session->App().game.hud.pause->IsActiveSelf());
     EXPECT_LT(Blocks(), blocks);
     Frames(5);
     EXPECT_FALSE(Game().IsGameOver());

@@ -1,15 +1,21 @@
 // The layout measured on the built scene: on every aspect from 9:21 to 21:9, with the safe
-// areas of phones, the well, the score, the level, the queue and the shown level picker lie
-// inside the safe area and no two of them overlap; and the camera follows a resize.
+// areas and display scales of phones, the well, the score, the level, the queue, the pause
+// button and the shown level picker lie inside the safe area and no two of them overlap (the
+// picker, shown for a moment at a game's start, may lie over the well), none covers where a
+// new shape comes in; the pause button is in the safe area's top-right corner and large enough
+// to touch; on a portrait screen the well takes most of the safe area; the preview's tiles keep
+// to their share of the well's; and the camera follows a resize.
 
 #include "SceneFixture.h"
 #include "platform/SceneObject.h"
 #include "scene/Layout.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -18,18 +24,37 @@
 namespace tessfall::scenetest {
 namespace {
 
-// Phones with their notch and home bar (3 pixels per point), tablets and desktop windows.
+using testsupport::FindObject;
+
+ScreenMetrics Scaled(ScreenMetrics m, float pixelsPerDp) {
+    m.displayScale = pixelsPerDp;
+    return m;
+}
+
+// Phones with their notch and home bar (3 pixels per point), tablets (2) and desktop windows.
 const ScreenCase kScreens[] = {
-    {"9x21_phone", Screen(1080, 2520, 141, 102)},
-    {"9x19_5_phone", Screen(1170, 2532, 141, 102)},
-    {"9x16_phone", Screen(1080, 1920, 72, 48)},
-    {"3x4_tablet", Screen(1536, 2048, 72, 60)},
+    {"9x21_phone", Scaled(Screen(1080, 2520, 141, 102), 3.0f)},
+    {"9x19_5_phone", Scaled(Screen(1170, 2532, 141, 102), 3.0f)},
+    {"9x16_phone", Scaled(Screen(1080, 1920, 72, 48), 3.0f)},
+    {"3x4_tablet", Scaled(Screen(1536, 2048, 72, 60), 2.0f)},
     {"1x1_window", Screen(1000, 1000)},
     {"4x3_window", Screen(1024, 768)},
     {"16x9_window", Screen(1920, 1080)},
-    {"19_5x9_phone_on_its_side", Screen(2532, 1170, 0, 63, 141, 141)},
+    {"19_5x9_phone_on_its_side", Scaled(Screen(2532, 1170, 0, 63, 141, 141), 3.0f)},
     {"21x9_window", Screen(2520, 1080)},
 };
+
+// The world box of the pause button's touch area.
+Box ColliderBox(const SceneObject& object) {
+    const BoxCollider& c = *object.GetCollider();
+    const Vec2 half = c.Size() * 0.5f;
+    Box box;
+    for (const Vec2 corner : {c.Center() - half, c.Center() + half}) {
+        const Vec3 w = object.LocalToWorld(Vec3(corner, 0.0f));
+        box.Add(Vec2(w.x, w.y));
+    }
+    return box;
+}
 
 struct Widget {
     const char* name;
@@ -40,13 +65,14 @@ class Layout : public SceneFixture,
                public ::testing::WithParamInterface<std::tuple<ScreenCase, Tess::TessTypes>> {
   protected:
     // The widgets as drawn, once the first shape has flown in, the queue has glided into place
-    // and the level picker has slid in.
-    std::array<Widget, 5> Widgets() {
+    // and the level picker has slid in; the well first, the picker last.
+    std::array<Widget, 6> Widgets() {
         return {{
-            {"well", DrawnBounds(*game.playField.board)},
+            {"well", DrawnBounds(*FindObject(loop.GetScene(), "WellShadow"))},
             {"score", DrawnBounds(*game.hud.score)},
             {"level", DrawnBounds(*game.hud.level)},
             {"queue", DrawnBounds(*game.hud.queue)},
+            {"pause button", DrawnBounds(*game.hud.pause)},
             {"picker", DrawnBounds(*game.hud.picker)},
         }};
     }
@@ -61,10 +87,21 @@ class Layout : public SceneFixture,
         }
         for (std::size_t a = 0; a < widgets.size(); ++a) {
             for (std::size_t b = a + 1; b < widgets.size(); ++b) {
+                // The picker comes in over the well for a moment at a game's start.
+                if (a == 0 && b == widgets.size() - 1) {
+                    continue;
+                }
                 EXPECT_FALSE(widgets[a].box.Overlaps(widgets[b].box))
                     << when << ": the " << widgets[a].name << " " << widgets[a].box
                     << " overlaps the " << widgets[b].name << " " << widgets[b].box;
             }
+        }
+        // Where a new shape comes in, turned any way, stays clear of every widget.
+        const Box entry = game.layout->Current().entry;
+        for (std::size_t a = 1; a < widgets.size(); ++a) {
+            EXPECT_FALSE(entry.Overlaps(widgets[a].box))
+                << when << ": the " << widgets[a].name << " " << widgets[a].box
+                << " covers where a new shape comes in " << entry;
         }
     }
 };
@@ -77,10 +114,23 @@ TEST_P(Layout, KeepsEveryWidgetInsideTheSafeAreaAndApart) {
     Frames(2);
     const Box gliding = DrawnBounds(*game.hud.queue);
     EXPECT_TRUE(SafeAreaInWorld(loop).Contains(gliding, 1e-3f)) << gliding;
-    EXPECT_FALSE(gliding.Overlaps(DrawnBounds(*game.hud.score))) << gliding;
-    EXPECT_FALSE(gliding.Overlaps(DrawnBounds(*game.hud.level))) << gliding;
+    for (const SceneObject* other : {game.hud.score, game.hud.level, game.hud.pause}) {
+        EXPECT_FALSE(gliding.Overlaps(DrawnBounds(*other)))
+            << gliding << " and " << other->GetName();
+    }
 
-    Frames(38);
+    // Once it has flown in from the queue, the first shape shows where the layout keeps clear.
+    const SceneObject& falling = *FindObject(loop.GetScene(), "FallingShape");
+    int frames = 2;
+    while (falling.LocalScale().x != 1.0f && frames < 200) {
+        Frames(1);
+        ++frames;
+    }
+    const Box shape = DrawnBounds(falling);
+    ASSERT_FALSE(shape.IsEmpty());
+    EXPECT_TRUE(game.layout->Current().entry.Contains(shape, 1e-3f)) << shape;
+
+    Frames(std::max(0, 40 - frames));
     ASSERT_TRUE(game.hud.picker->GetChild(0).IsActiveSelf()) << "the picker is not shown";
     ExpectInsideAndApart(screen.name);
 
@@ -88,6 +138,70 @@ TEST_P(Layout, KeepsEveryWidgetInsideTheSafeAreaAndApart) {
     EXPECT_EQ(loop.GetMainCamera().Position().x, 0.0f);
     const Box well = game.layout->Current().well;
     EXPECT_NEAR(well.Center().x, 0.0f, 1e-4f);
+
+    // The water mark's line lies where the layout says.
+    const Box waterMark = DrawnBounds(*FindObject(loop.GetScene(), "WaterMark"));
+    EXPECT_NEAR(waterMark.Center().y, game.layout->Current().waterMarkY, 1e-3f);
+}
+
+// The pause button: in the top-right corner of the safe area (less the margin every widget
+// keeps), a square at least 57 dp across (9 mm at 160 dp to the inch, and so more than 44 CSS
+// px), its touch area where it is drawn.
+TEST_P(Layout, PutsThePauseButtonInTheSafeAreasTopRightCornerLargeEnoughToTouch) {
+    const auto& [screen, tess] = GetParam();
+    Build(tess, ColorScheme::Scheme::LIGHT, screen.screen);
+    Frames(2);
+    const Box safe = SafeAreaInWorld(loop);
+    const Box button = ColliderBox(*game.hud.pause);
+    EXPECT_NEAR(button.right, safe.right - scene::hud::kMargin, 1e-3f) << button;
+    EXPECT_NEAR(button.top, safe.top - scene::hud::kMargin, 1e-3f) << button;
+    const scene::SceneLayout& layout = game.layout->Current();
+    const float pixelsPerUnit =
+        static_cast<float>(screen.screen.height) / (2.0f * layout.cameraHalfHeight);
+    const float dp = screen.screen.displayScale;
+    EXPECT_GE(button.Width() * pixelsPerUnit, 57.0f * dp - 0.5f) << button;
+    EXPECT_NEAR(button.Width(), button.Height(), 1e-4f);
+    const Box drawn = DrawnBounds(*game.hud.pause);
+    EXPECT_TRUE(button.Contains(drawn, 1e-3f) && drawn.Contains(button, 1e-3f))
+        << "drawn " << drawn << ", touched " << button;
+}
+
+// The well as large as the safe area allows once the HUD is placed: on a portrait screen it
+// reaches 88 % of the safe area's width or 62 % of its height, for either tiling; the preview's
+// tiles are 60 % of the well's at the least.
+TEST_P(Layout, GivesTheWellMostOfThePortraitSafeAreaAndThePreviewItsShare) {
+    const auto& [screen, tess] = GetParam();
+    Build(tess, ColorScheme::Scheme::LIGHT, screen.screen);
+    Frames(40);
+    const Box safe = SafeAreaInWorld(loop);
+    const Box plate = DrawnBounds(*FindObject(loop.GetScene(), "WellPlate"));
+    const float width = plate.Width() / safe.Width();
+    const float height = plate.Height() / safe.Height();
+    std::printf("figure: %s %s: the well %.0f %% of the safe area's width, %.0f %% of its height\n",
+                screen.name, tess == Tess::TessTypes::Tri1 ? "Tri1" : "Hexa2", width * 100.0f,
+                height * 100.0f);
+    if (safe.Width() < safe.Height()) {
+        EXPECT_TRUE(width >= 0.88f || height >= 0.62f)
+            << "the well " << plate << " takes " << width << " of the width and " << height
+            << " of the height of the safe area " << safe;
+    }
+
+    const SceneObject& driver = *game.playField.driver;
+    const SceneObject* cell = nullptr;
+    for (int i = 0; i < driver.ChildCount() && cell == nullptr; ++i) {
+        const std::string& name = driver.GetChild(i).GetName();
+        if (name == "triFlat" || name == "hexaFlat") {
+            cell = &driver.GetChild(i);
+        }
+    }
+    const SceneObject* place = FindObject(loop.GetScene(), "QueItem_0");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(place, nullptr);
+    ASSERT_GT(place->ChildCount(), 0);
+    // A tile's outline is the same at every place in the lattice: compare the boxes' widths.
+    const float preview = DrawnBounds(place->GetChild(0)).Width();
+    const float tile = DrawnBounds(*cell).Width();
+    EXPECT_GE(preview, 0.6f * tile - 1e-4f) << preview << " against " << tile;
 }
 
 // The largest score an int holds (the rules add to it without bound) and the last level: the

@@ -5,9 +5,11 @@
 
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
+#include "engine/gl/GlyphAtlas.h"
 #include "platform/SceneObject.h"
 #include "scene/GameSession.h"
 #include "scene/MenuLayout.h"
+#include "shell/MenuGameOverBehaviour.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessfall::scenetest {
@@ -154,6 +158,112 @@ TEST_P(MenuLayout, KeepsTheLargestNumbersOnTheGameOverCard) {
                 EXPECT_EQ(number.GetChild(i).LocalScale().x, 1.0f) << name << " at six digits";
             }
         }
+    }
+}
+
+// The button table: five buttons and six take the same three rows (RESUME across the top of
+// five; two to every row of six), so a sixth button fits the pause card as built, on every
+// screen above; every slot keeps inside the width a single button takes, none over another.
+TEST(ButtonGrid, TakesFiveOrSixButtonsInThreeRowsOfTheWidthOfOne) {
+    using namespace scene::menu;
+    for (const int count : {1, 2, 3, 5, 6}) {
+        SCOPED_TRACE(count);
+        const std::vector<Box> slots = scene::ButtonGrid(count);
+        ASSERT_EQ(slots.size(), static_cast<std::size_t>(count));
+        const Box row{-kButtonWidth * 0.5f, -100.0f, kButtonWidth * 0.5f, 0.0f};
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_TRUE(row.Contains(slots[i], 1e-4f)) << i;
+            EXPECT_FLOAT_EQ(slots[i].Height(), kButtonHeight);
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_FALSE(slots[i].Overlaps(slots[j])) << i << " over " << j;
+            }
+        }
+        // The first of an odd count spans the row; all others are half as wide.
+        EXPECT_FLOAT_EQ(slots[0].Width(), count % 2 == 1 ? kButtonWidth : kHalfButtonWidth);
+    }
+    const auto bottom = [](int count) {
+        float b = 0.0f;
+        for (const Box& slot : scene::ButtonGrid(count)) {
+            b = std::min(b, slot.bottom);
+        }
+        return b;
+    };
+    EXPECT_FLOAT_EQ(bottom(6), bottom(5));
+    EXPECT_FLOAT_EQ(bottom(5), -(3.0f * kButtonHeight + 2.0f * kButtonGap));
+}
+
+// Every label the menus can show, measured with the renderer's font: a button's keeps a
+// quarter unit clear of its face's ends (both tilings' and every scheme's names included), and
+// the game-over notes fit the card.
+TEST(MenuLabels, FitTheirButtonsAndCardsInTheRenderersFont) {
+    engine::GlyphAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.Bake(engine::ReadFileBytes(TESSFALL_TEST_FONT), 48.0f, 1024, 1024, error))
+        << error;
+    engine::HeadlessBackend backend;
+    engine::FrameLoop loop{backend};
+    engine::ScriptedAds ads;
+    scene::GameSceneSettings settings;
+    scene::GameSession session(loop, ads, settings);
+    const scene::Menus& menus = session.App().shell.menus;
+    int buttons = 0;
+    for (const scene::MenuFrame& frame : menus.frames) {
+        const SceneObject& menu = frame.menu->GetSceneObject();
+        for (int i = 0; i < menu.ChildCount(); ++i) {
+            const SceneObject& child = menu.GetChild(i);
+            if (child.GetCollider() == nullptr) {
+                continue;
+            }
+            const TextLabel* label = nullptr;
+            for (int j = 0; j < child.ChildCount(); ++j) {
+                if (child.GetChild(j).GetTextLabel() != nullptr) {
+                    label = child.GetChild(j).GetTextLabel();
+                }
+            }
+            ASSERT_NE(label, nullptr) << child.GetName();
+            std::vector<std::string> texts{label->Text()};
+            if (child.GetName() == "TilingButton") {
+                texts = {std::string(scene::TilingButtonLabel(Tess::TessTypes::Tri1)),
+                         std::string(scene::TilingButtonLabel(Tess::TessTypes::Hexa2))};
+            } else if (child.GetName() == "SoundButton") {
+                texts = {std::string(scene::SoundButtonLabel(false)),
+                         std::string(scene::SoundButtonLabel(true))};
+            } else if (child.GetName() == "SchemeButton") {
+                texts.clear();
+                for (const auto& entry : kSchemeNames.Entries()) {
+                    texts.emplace_back(scene::SchemeButtonLabel(entry.value));
+                }
+            }
+            for (const std::string& text : texts) {
+                EXPECT_LE(atlas.MeasureLine(text, label->Height()),
+                          child.GetCollider()->Size().x - 0.5f)
+                    << menu.GetName() << ": " << text;
+                ++buttons;
+            }
+        }
+    }
+    EXPECT_GE(buttons, 13);
+    // The note's line lies between the title's and the captions', touching neither.
+    const SceneObject& over = menus.over->GetSceneObject();
+    const auto line = [&](const char* name) {
+        for (int i = 0; i < over.ChildCount(); ++i) {
+            const SceneObject& child = over.GetChild(i);
+            if (child.GetName() == name && child.GetTextLabel() != nullptr) {
+                const float y = child.LocalPosition().y;
+                const float h = child.GetTextLabel()->Height() * 0.5f;
+                return std::pair<float, float>{y - h, y + h};
+            }
+        }
+        ADD_FAILURE() << "no line " << name;
+        return std::pair<float, float>{0.0f, 0.0f};
+    };
+    EXPECT_LT(line("Note").second, line("Title").first);
+    EXPECT_LT(line("ScoreCaption").second, line("Note").first);
+    const TextLabel& note = *menus.over->noteText;
+    EXPECT_FALSE(note.IsEnabled() && !note.Text().empty());  // none before a game over
+    for (const std::string_view text :
+         {MenuGameOverBehaviour::kNoteNoAd, MenuGameOverBehaviour::kNoteClosedEarly}) {
+        EXPECT_LE(atlas.MeasureLine(text, note.Height()), scene::menu::kPanelWidth - 0.6f) << text;
     }
 }
 

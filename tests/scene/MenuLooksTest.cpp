@@ -1,7 +1,8 @@
 // The menus drawn for real: the whole app in a desktop window (SDL2, GLES2 under a virtual X
 // server), each menu reached as a player reaches it — Escape for the pause menu, shapes dropped
 // to a game over for the continue offer, Escape released on it for the game-over menu with the
-// banner below — on both tilings, Tri1 in the light scheme and Hexa2 in the dark one. Each
+// banner below, in the scheme's colours — on both tilings, Tri1 in the light scheme and Hexa2
+// in the dark one, and the pause and game-over menus in the contrast scheme. Each
 // picture is checked by regions and colours taken from the scene's own objects and kept in
 // TESSFALL_SCREENSHOT_DIR to be looked at.
 
@@ -9,6 +10,7 @@
 #include "engine/sdl/DesktopApp.h"
 #include "platform/SceneObject.h"
 #include "scene/GameSession.h"
+#include "scene/Layout.h"
 #include "scene/Look.h"
 #include "shell/AdManager.h"
 #include "support/Image.h"
@@ -83,6 +85,8 @@ struct Seen {
     std::int32_t bestShown = 0;
     bool bannerShown = false;
     ScreenRect banner;
+    ScreenRect pause;  // where the pause button stands while no menu is (pixels, y up)
+    bool pauseShown = true;
     int width = 0;
     int height = 0;
 };
@@ -156,7 +160,8 @@ Seen RunTo(const LookCase& c, const std::string& path) {
     const std::string prefs = testsupport::TempPath(std::string("menu-prefs-") + c.name);
     std::filesystem::remove(prefs);
     if (c.largestNumbers) {
-        std::ofstream(prefs) << "bestScore=" << kLargestBest << "\n";
+        std::ofstream(prefs) << FallGameBehaviour::BestScoreKeyFor(c.tess) << "=" << kLargestBest
+                             << "\n";
     }
     engine::DesktopAppOptions options;
     options.backend.window.width = c.width;
@@ -268,6 +273,9 @@ Seen RunTo(const LookCase& c, const std::string& path) {
                 seen.bestShown = app.shell.menus.over->bestNumberBehaviour->number;
             }
         }
+        seen.pause = scene::ToScreen(app.game.layout->Current(), loop.GetScreen(),
+                                     app.game.layout->Current().pause);
+        seen.pauseShown = app.game.hud.pause->IsActiveInHierarchy();
         seen.bannerShown = ads.IsBannerShowing();
         seen.banner = ads.BannerRect();
         seen.width = loop.GetScreen().width;
@@ -316,6 +324,20 @@ TEST_P(MenuLooks, ShowTheCardTitleAndButtonsInTheSchemesColours) {
               (around.backdropTop.r + around.backdropTop.g + around.backdropTop.b) / 3.0f - 0.04f)
         << "veil";
 
+    // The pause button is hidden under every menu: where it stands, only the veiled backdrop.
+    EXPECT_FALSE(seen.pauseShown);
+    const int pauseTop = seen.height - static_cast<int>(seen.pause.y + seen.pause.height);
+    const int pauseLeft = static_cast<int>(seen.pause.x);
+    float darkest = 1.0f;
+    float brightest = 0.0f;
+    image.Count(pauseLeft, pauseTop, pauseLeft + static_cast<int>(seen.pause.width),
+                pauseTop + static_cast<int>(seen.pause.height), [&](Pixel p) {
+                    darkest = std::min(darkest, testsupport::Brightness(p));
+                    brightest = std::max(brightest, testsupport::Brightness(p));
+                    return true;
+                });
+    EXPECT_LT(brightest - darkest, 0.05f) << "something drawn where the pause button stands";
+
     switch (c.menu) {
         case Shown::Continue: {
             // The ring in its colour at its edge, the countdown's digit inside.
@@ -338,6 +360,21 @@ TEST_P(MenuLooks, ShowTheCardTitleAndButtonsInTheSchemesColours) {
             ASSERT_TRUE(seen.bannerShown);
             EXPECT_LT(seen.card.bottom,
                       seen.height - static_cast<int>(seen.banner.y + seen.banner.height));
+            // It follows the scheme: a light bar under the light game, a dark one (dark on
+            // dark) under the others. Most of it is its bare surface.
+            const bool dark = c.scheme != ColorScheme::Scheme::LIGHT;
+            const int bannerTop =
+                seen.height - static_cast<int>(seen.banner.y + seen.banner.height);
+            const int bannerBottom = seen.height - static_cast<int>(seen.banner.y);
+            const int left = static_cast<int>(seen.banner.x);
+            const int right = static_cast<int>(seen.banner.x + seen.banner.width);
+            const int surface =
+                image.Count(left, bannerTop + 2, right, bannerBottom - 2, [&](Pixel p) {
+                    const float b = testsupport::Brightness(p);
+                    return dark ? b < 0.22f : b > 0.95f;
+                });
+            EXPECT_GT(surface, (right - left) * (bannerBottom - bannerTop - 4) / 2)
+                << (dark ? "a dark banner" : "a light banner");
             break;
         }
         default:
@@ -404,6 +441,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{"continue-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK,
                  Shown::Continue},
         LookCase{"gameOver-Hexa2-dark", Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK,
+                 Shown::GameOver},
+        LookCase{"pause-Tri1-contrast", Tess::TessTypes::Tri1, ColorScheme::Scheme::CONTRAST,
+                 Shown::Pause},
+        LookCase{"gameOver-Hexa2-contrast", Tess::TessTypes::Hexa2, ColorScheme::Scheme::CONTRAST,
                  Shown::GameOver},
         LookCase{"gameOver-largest-Tri1-light", Tess::TessTypes::Tri1, ColorScheme::Scheme::LIGHT,
                  Shown::GameOver, 390, 844, true},

@@ -11,6 +11,7 @@
 #include "shell/MenuGameOverBehaviour.h"
 #include "shell/MenuPauseBehaviour.h"
 #include "support/EngineFixture.h"
+#include "support/FakeTileFactory.h"
 #include "view/NumberBehaviour.h"
 #include "view/TilePrefabFactory.h"
 
@@ -82,7 +83,7 @@ class ShellFixture : public testsupport::EngineFixture {
           connection(AdManager::SetUp(
               loop, simulated ? static_cast<AdvertisingPackage&>(*simulated) : ads)) {
         backend.SetFrameStep(0.25);
-        BuildFactory();
+        testsupport::AddFakeTileFactory(scene());
         SceneObject& managerObject = scene().CreateObject("manager");
         manager = &managerObject.AddComponent<MainManager>();
         SceneObject& gameObject = scene().CreateObject("game");
@@ -211,26 +212,6 @@ class ShellFixture : public testsupport::EngineFixture {
     ButtonBehaviour* overQuit = nullptr;
 
   private:
-    void BuildFactory() {
-        SceneObject& holder = scene().CreateObject("factory");
-        auto& factory = holder.AddComponent<TilePrefabFactory>();
-        factory.triFlat = &Template("triFlat");
-        factory.triBevel = &Template("triBevel");
-        factory.hexaFlat = &Template("hexaFlat");
-        factory.hexaBevel = &Template("hexaBevel");
-        for (int d = 0; d < 10; ++d) {
-            SceneObject& digit = scene().CreateObject("digit" + std::to_string(d));
-            digit.AddRenderer();
-            digit.SetActive(false);
-            factory.numberFlat[static_cast<std::size_t>(d)] = &digit;
-        }
-    }
-    SceneObject& Template(const char* name) {
-        SceneObject& object = scene().CreateObject(name);
-        object.AddRenderer();
-        object.SetActive(false);
-        return object;
-    }
     SceneObject& Menu(const char* name) {
         SceneObject& object = scene().CreateObject(name);
         object.SetActive(false);

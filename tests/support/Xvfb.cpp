@@ -16,6 +16,18 @@ std::string LeakSuppressions() {
            ":print_suppressions=0 ";
 }
 
+// SDL's dummy sound device, which plays nothing: no test sounds through the machine's speakers,
+// and a machine without sound adds no line to a program's output. A command that needs another
+// driver sets it itself, after this.
+std::string SilentSound() {
+    return "SDL_AUDIODRIVER=dummy ";
+}
+
+// What every program started here runs with.
+std::string TestEnvironment() {
+    return LeakSuppressions() + SilentSound();
+}
+
 int ExitStatusOf(int status) {
     if (status == -1) {
         return -1;
@@ -31,12 +43,12 @@ int ExitStatusOf(int status) {
 int RunUnderXvfb(const std::string& commandLine) {
     // The runner's screen: 1280 × 1024 at 24-bit colour.
     const std::string command =
-        LeakSuppressions() + ShellQuote(TESSFALL_XVFB_RUNNER) + " sh -c " + ShellQuote(commandLine);
+        TestEnvironment() + ShellQuote(TESSFALL_XVFB_RUNNER) + " sh -c " + ShellQuote(commandLine);
     return ExitStatusOf(std::system(command.c_str()));
 }
 
 int RunCapturingOutput(const std::string& commandLine, std::string& output) {
-    const std::string command = LeakSuppressions() + "sh -c " + ShellQuote(commandLine) + " 2>&1";
+    const std::string command = TestEnvironment() + "sh -c " + ShellQuote(commandLine) + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return -1;

@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HaltedFrames,
     ::testing::Values(HaltCase{"Paused", [](GameFixture& f) { f.game->Pause(); },
                                [](GameFixture& f) { f.game->Resume(); }, 1},
-                      HaltCase{"InTheBackground",
-                               [](GameFixture& f) { f.switchable.inForeground = false; },
-                               [](GameFixture& f) { f.switchable.inForeground = true; }, 1},
+                      // The frame that takes the focus back was away for part of its time.
+                      HaltCase{"InTheBackground", [](GameFixture& f) { f.backend.LoseFocus(); },
+                               [](GameFixture& f) { f.backend.GainFocus(); }, 2},
                       // Level 1's row, at the picker's holder; the release frame is held as well.
                       HaltCase{"LevelPickerHoldsThePointer",
                                [](GameFixture& f) {

@@ -10,12 +10,23 @@
 namespace tessfall::viewtest {
 namespace {
 
+// A pause button over the play field, right of the view's centre (a tap there would turn the
+// shape clockwise), in world units.
+constexpr Vec2 kButton{4.0f, -6.0f};
+constexpr float kButtonSide = 1.6f;
+
 // The player's pointer and keys on a Tri1 game whose shape falls freely in the middle of the
-// well, well after it came in (the level picker, at the left edge, is out of the way).
+// well, well after it came in (the level picker, at the left edge, is out of the way), with a
+// pause button beside it.
 class GestureTest : public GameFixture {
   public:
     void SetUp() override {
         BuildGame(Tess::TessTypes::Tri1);
+        button = &scene().CreateObject("pause");
+        button->SetLocalPosition({kButton.x, kButton.y, -1.0f});
+        button->SetLocalScale({kButtonSide, kButtonSide, 1.0f});
+        button->AddCollider();
+        game->pauseButton = button;
         Frames(45);
     }
     void TearDown() override { Settings::Instance() = Settings{}; }
@@ -35,6 +46,7 @@ class GestureTest : public GameFixture {
     }
 
     Vec2 at;
+    SceneObject* button = nullptr;
 };
 
 // What the frame measured did to the shape.
@@ -221,6 +233,47 @@ INSTANTIATE_TEST_SUITE_P(
                         t.backend.ReleasePointer();
                     },
                     {0, 0, false, false}},
+        GestureCase{"APressOnThePauseButtonIsNoTap",
+                    [](GestureTest& t) {
+                        t.PressAtWorld(kButton);
+                        t.Frames(2);
+                        t.backend.ReleasePointer();
+                    },
+                    {0, 0, false, false}},
+        GestureCase{"APressFromThePauseButtonReleasedBesideItIsNoTap",
+                    [](GestureTest& t) {
+                        // Inside its right edge, then a few pixels out: a tap's travel.
+                        t.PressAtWorld(kButton + Vec2(kButtonSide * 0.45f, 0.0f));
+                        t.Frames(1);
+                        t.MoveBy({kButtonSide * 0.15f, 0.0f});
+                        t.Frames(1);
+                        t.backend.ReleasePointer();
+                    },
+                    {0, 0, false, false}},
+        GestureCase{"ADragFromThePauseButtonMovesNothing",
+                    [](GestureTest& t) {
+                        t.PressAtWorld(kButton);
+                        t.Frames(2);
+                        t.MoveBy({-1.5f, 0.0f});
+                    },
+                    {0, 0, false, false}},
+        GestureCase{"ASwipeFromThePauseButtonDropsNothing",
+                    [](GestureTest& t) {
+                        t.PressAtWorld(kButton);
+                        t.Frames(5);
+                        t.MoveBy(kDown * 2.0f);
+                        t.Frames(1);
+                        t.backend.ReleasePointer();
+                    },
+                    {0, 0, false, false}},
+        GestureCase{"ATapWhereAHiddenPauseButtonStandsTurns",
+                    [](GestureTest& t) {
+                        t.button->SetActive(false);
+                        t.PressAtWorld(kButton);
+                        t.Frames(2);
+                        t.backend.ReleasePointer();
+                    },
+                    {-1, 0, false, false}},
         GestureCase{"QAndETogetherTurnNegative",
                     [](GestureTest& t) {
                         t.Tap(Key::Q);
@@ -244,6 +297,24 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {0, 0, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pause button's release pauses the game, so the play field never sees it; once the game
+// goes on, the next tap is a tap again.
+TEST_F(GestureTest, AfterAPauseByTheButtonTheNextTapTurns) {
+    PressAtWorld(kButton);
+    Frames(2);
+    game->SetPaused(true);
+    backend.ReleasePointer();
+    Frames(3);
+    game->SetPaused(false);
+    Frames(2);  // the frame after a resume is skipped
+    const float rotation = game->GetShapeRotation();
+    PressAtWorld(kRight);
+    Frames(2);
+    backend.ReleasePointer();
+    Frames(1);
+    EXPECT_LT(game->GetShapeRotation(), rotation);
+}
 
 // Just above its landing place the shape is brought exactly there, however fast the player
 // asks it to fall, and sinks slowly from there; a drop still lands it at once.

@@ -151,6 +151,79 @@ TEST_F(LevelPickerBehaviourTest, APressLetGoWhileTheGameWasHaltedEndsTheHold) {
     EXPECT_FALSE(Main().IsActiveSelf());
 }
 
+// While pressed, the chosen level's row stands out, brighter and larger, and follows the drag;
+// the release puts it back among the others.
+TEST_F(LevelPickerBehaviourTest, TheChosenRowStandsOutWhilePressed) {
+    picker.NewGame(score);
+    Frames(8);
+    const auto color = [&](int level) {
+        return Main().GetChild(2 * (level - 1)).GetRenderer()->GetMaterial().GetColor("_Color");
+    };
+    const auto scale = [&](int level) { return Main().GetChild(2 * (level - 1)).LocalScale(); };
+    const auto expectPlain = [&](int level) {
+        EXPECT_EQ(color(level), FallGameScore::GetColor(level)) << level;
+        EXPECT_EQ(scale(level), Vec3(1.0f, 1.0f, 1.0f)) << level;
+    };
+    const auto expectMarked = [&](int level) {
+        const Rgba base = FallGameScore::GetColor(level);
+        const Rgba shown = color(level);
+        EXPECT_GT(shown.r + shown.g + shown.b, base.r + base.g + base.b + 0.3f) << level;
+        EXPECT_GE(shown.r, base.r);
+        EXPECT_GE(shown.g, base.g);
+        EXPECT_GE(shown.b, base.b);
+        EXPECT_GT(scale(level).x, 1.05f) << level;
+        EXPECT_EQ(picker.MarkedRow(), level - 1);
+    };
+
+    backend.PressPointer(RowPoint(3));
+    Frames(1);
+    expectMarked(3);
+    for (const int level : {1, 2, 4, 12}) {
+        expectPlain(level);
+    }
+    backend.MovePointer(RowPoint(5));
+    Frames(1);
+    expectMarked(5);
+    expectPlain(3);
+    backend.ReleasePointer();
+    Frames(1);
+    EXPECT_EQ(picker.MarkedRow(), -1);
+    expectPlain(5);
+}
+
+// A game that ends is no game's start: the column slides out from where it stands, ending a
+// press on it, whether it was shown or still sliding in.
+TEST_F(LevelPickerBehaviourTest, SlidesOutOnRequestFromWhereItStands) {
+    picker.NewGame(score);
+    Frames(20);  // shown
+    backend.PressPointer(RowPoint(2));
+    Frames(1);
+    ASSERT_EQ(picker.MarkedRow(), 1);
+    picker.SlideOut();
+    EXPECT_EQ(picker.MarkedRow(), -1);
+    backend.ReleasePointer();
+    Frames(2);
+    EXPECT_FALSE(user.held);
+    EXPECT_LT(Main().LocalPosition().x, 0.0f);  // on its way out
+    Frames(7);                                  // the 0.3 s slide-out
+    EXPECT_FALSE(Main().IsActiveSelf());
+
+    FallGameScore next;
+    picker.NewGame(next);
+    Frames(3);  // a third of the way in, at time 0.15
+    ASSERT_NEAR(Main().LocalPosition().x, -4.0f / 3.0f, 1e-4f);
+    picker.SlideOut();
+    Frames(1);  // where the slide-in was going next (time 0.15: halfway), not the shown place
+    EXPECT_NEAR(Main().LocalPosition().x, -1.0f, 1e-4f);
+    Frames(1);
+    EXPECT_LT(Main().LocalPosition().x, -1.0f);  // and out from there
+    Frames(3);
+    EXPECT_FALSE(Main().IsActiveSelf());
+    picker.SlideOut();  // hidden: nothing
+    Frames(1);
+    EXPECT_FALSE(Main().IsActiveSelf());
+}
+
 TEST_F(LevelPickerBehaviourTest, AReleaseOffTheRowsKeepsItShownAnotherWhile) {
     picker.NewGame(score);
     Frames(40);  // time 2

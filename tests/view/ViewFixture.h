@@ -3,62 +3,25 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/scene/FrameLoop.h"
 #include "platform/SceneObject.h"
+#include "support/FakeTileFactory.h"
 #include "view/TilePrefabFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tessfall::viewtest {
 
 using TileForm = TilePrefabFactory::TileForm;
 
-// The headless backend with a foreground switch: the app leaves the foreground while
-// inForeground is false (HeadlessBackend itself is always in front).
-class SwitchableBackend final : public engine::Backend {
-  public:
-    explicit SwitchableBackend(engine::HeadlessBackend& inner) : inner(inner) {}
-
-    bool inForeground = true;
-
-    void PumpEvents(engine::InputState& input) override { inner.PumpEvents(input); }
-    double NowSeconds() const override { return inner.NowSeconds(); }
-    ScreenMetrics GetScreenMetrics() const override { return inner.GetScreenMetrics(); }
-    PreferenceStore& GetPreferences() override { return inner.GetPreferences(); }
-    DebugLog& GetLog() override { return inner.GetLog(); }
-    engine::RenderDevice& GetRenderDevice() override { return inner.GetRenderDevice(); }
-    bool IsInForeground() const override { return inForeground; }
-    void InjectKey(Key key, bool down) override { inner.InjectKey(key, down); }
-    void RequestQuit() override { inner.RequestQuit(); }
-    bool IsQuitRequested() const override { return inner.IsQuitRequested(); }
-    void Run(std::function<void()> frame) override { inner.Run(std::move(frame)); }
-
-  private:
-    engine::HeadlessBackend& inner;
-};
-
-// The headless engine with a tile factory whose templates have a renderer and no mesh, each
-// template inactive as a scene keeps them. Clones keep their template's name ("triBevel",
-// "flat7", ...), which is how tests tell what an object is.
+// The headless engine with the tests' tile factory (support/FakeTileFactory.h): clones keep
+// their template's name ("triBevel", "flat7", ...), which is how tests tell what an object is.
 class ViewFixture : public ::testing::Test {
   public:
     ViewFixture() {
-        SceneObject& holder = scene().CreateObject("factory");
-        factory = &holder.AddComponent<TilePrefabFactory>();
-        factory->triFlat = &Template("triFlat");
-        factory->triBevel = &Template("triBevel");
-        factory->hexaFlat = &Template("hexaFlat");
-        factory->hexaBevel = &Template("hexaBevel");
-        for (int d = 0; d < 10; ++d) {
-            factory->numberFlat[static_cast<std::size_t>(d)] =
-                &Template("flat" + std::to_string(d));
-            factory->numberBevel[static_cast<std::size_t>(d)] =
-                &Template("bevel" + std::to_string(d));
-        }
+        factory = &testsupport::AddFakeTileFactory(scene());
         Frames(1);  // the factory starts and registers itself
     }
 
@@ -70,10 +33,7 @@ class ViewFixture : public ::testing::Test {
     }
 
     SceneObject& Template(const std::string& name) {
-        SceneObject& object = scene().CreateObject(name);
-        object.AddRenderer();
-        object.SetActive(false);
-        return object;
+        return testsupport::AddFakeTemplate(scene(), name);
     }
 
     // Direct children of parent that are shown (active, renderer on), in child order.
@@ -119,8 +79,7 @@ class ViewFixture : public ::testing::Test {
     }
 
     engine::HeadlessBackend backend;
-    SwitchableBackend switchable{backend};
-    engine::FrameLoop loop{switchable};
+    engine::FrameLoop loop{backend};
     TilePrefabFactory* factory = nullptr;
 };
 

@@ -63,6 +63,7 @@ struct Probe {
     pid_t pid = -1;
     int fd = -1;
     std::int64_t frame = 0;
+    std::vector<InputEvent> input;  // the latest input when it started, for a record
 };
 
 // What breaks a rule on purpose (the soak's own tests): done after a frame from the
@@ -72,7 +73,7 @@ class Saboteur {
     explicit Saboteur(std::optional<Sabotage> sabotage) : sabotage_(sabotage) {}
 
     void AfterFrame(Launch& launch, const Watch& watch, std::int64_t frame,
-                    std::int32_t finishedBest) {
+                    const FinishedBests& finishedBests) {
         if (!sabotage_ || frame < sabotage_->frame) {
             return;
         }
@@ -129,8 +130,8 @@ class Saboteur {
             case Rule::BestKept:
                 // A game with a score ended at once and given up, then the stored best lowered
                 // below its score.
-                if (finishedBest > 0) {
-                    launch.Backend().GetPreferences().SetInt(GameBehaviour::KeyBestScore, 0);
+                if (finishedBests.contains(game.BestScoreKey())) {
+                    launch.Backend().GetPreferences().SetInt(game.BestScoreKey(), 0);
                     launch.Backend().GetPreferences().Save();
                 } else if (game.IsGameOver() && manager.TopMenu() != nullptr &&
                            static_cast<const MenuBehaviour*>(manager.TopMenu()) ==
@@ -202,7 +203,8 @@ class JobRun {
         if (launch_ && launch_->Chaos() != nullptr) {
             Add(result_.chaos, launch_->Chaos()->GetStats());
         }
-        for (const InputEvent& e : context_.trace.Latest()) {
+        // The input that led to the broken frame: a probe's verdict comes frames later.
+        for (const InputEvent& e : brokenInput_.value_or(context_.trace.Latest())) {
             result_.input.push_back(e.Text());
         }
         result_.log = context_.log.Latest();
@@ -219,7 +221,7 @@ class JobRun {
         watch_.reset();
         launch_.reset();
         launch_ = std::make_unique<Launch>(context_, context_.launches++);
-        watch_ = std::make_unique<Watch>(*launch_, context_, finishedBest_, result_.watch);
+        watch_ = std::make_unique<Watch>(*launch_, context_, finishedBests_, result_.watch);
         player_->Begin(*launch_);
     }
 
@@ -232,8 +234,10 @@ class JobRun {
     void Frame() {
         player_->BeforeFrame(*launch_);
         launch_->Loop().RunFrame();
+        // The headless sound keeps every effect played: a long run keeps none.
+        launch_->Backend().Headless().Recording().Clear();
         const std::int64_t frame = context_.frame++;
-        saboteur_.AfterFrame(*launch_, *watch_, frame, finishedBest_);
+        saboteur_.AfterFrame(*launch_, *watch_, frame, finishedBests_);
         watch_->AfterFrame(frame);
         if (watch_->Found()) {
             // A probe of an earlier frame that failed came first.
@@ -242,8 +246,10 @@ class JobRun {
             return;
         }
         player_->AfterFrame(*launch_);
+        // An app that quits in this frame starts again next: nothing to probe in it.
         if (context_.options.probeEvery > 0 &&
-            context_.probeRandom.OneIn(static_cast<std::uint64_t>(context_.options.probeEvery))) {
+            context_.probeRandom.OneIn(static_cast<std::uint64_t>(context_.options.probeEvery)) &&
+            !launch_->Backend().IsQuitRequested()) {
             CollectProbe();
             if (result_.broken) {
                 return;
@@ -300,7 +306,7 @@ class JobRun {
             _exit(status);
         }
         close(fds[1]);
-        probe_ = Probe{pid, fds[0], frame};
+        probe_ = Probe{pid, fds[0], frame, context_.trace.Latest()};
         ++result_.probes;
     }
 
@@ -324,13 +330,16 @@ class JobRun {
         int status = 0;
         while (waitpid(probe_.pid, &status, 0) < 0 && errno == EINTR) {
         }
-        const Probe probe = probe_;
+        const Probe probe = std::move(probe_);
         probe_ = Probe{};
         const std::size_t space = text.find(' ');
         result_.probeFrames += std::atoll(text.substr(0, space).c_str());
         const std::string detail = space == std::string::npos ? "" : text.substr(space + 1);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             return;
+        }
+        if (!result_.broken) {
+            brokenInput_ = probe.input;
         }
         if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
             Found(Broken{Rule::WayOut, probe.frame, detail});
@@ -353,8 +362,9 @@ class JobRun {
     std::unique_ptr<Player> player_;
     std::unique_ptr<Launch> launch_;
     std::unique_ptr<Watch> watch_;
-    std::int32_t finishedBest_ = 0;
+    FinishedBests finishedBests_;
     Probe probe_;
+    std::optional<std::vector<InputEvent>> brokenInput_;
 };
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include "shell/MainManager.h"
 #include "view/FallGameBehaviour.h"
 
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace tessfall::soak {
 
 namespace {
-
-constexpr const char* kBest = GameBehaviour::KeyBestScore;
 
 // Each stream of a job from its seed, apart from the others.
 std::uint64_t StreamSeed(std::uint32_t seed, std::uint64_t stream) {
@@ -28,13 +28,7 @@ void RunPrefs::Start() {
         file_->Load();
         return;
     }
-    // A new start finds only what was saved.
-    const std::int32_t saved = memory_.SavedInt(kBest).value_or(0);
-    memory_.Reset();
-    if (saved != 0) {
-        memory_.SetInt(kBest, saved);
-        memory_.Save();
-    }
+    memory_.Restart();
 }
 
 void RunPrefs::Detach() {
@@ -42,21 +36,28 @@ void RunPrefs::Detach() {
         detached_ = true;
         return;
     }
-    const std::int32_t best = file_->GetInt(kBest, 0);
+    // Every entry the file holds now, as if saved to memory.
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    engine::PrefsFile::Entries entries;
+    engine::PrefsFile::Parse(text.str(), entries);
     memory_.Reset();
-    memory_.SetInt(kBest, best);
+    for (const auto& [key, value] : entries) {
+        memory_.SetInt(key, value);
+    }
     memory_.Save();
     file_.reset();
     detached_ = true;
 }
 
-std::int32_t RunPrefs::StoredBest() const {
+std::int32_t RunPrefs::StoredBest(std::string_view key) const {
     if (file_) {
         engine::PrefsFile fresh(path_, [](const std::string&) {});
         fresh.Load();
-        return fresh.GetInt(kBest, 0);
+        return fresh.GetInt(key, 0);
     }
-    return memory_.SavedInt(kBest).value_or(0);
+    return memory_.SavedInt(key).value_or(0);
 }
 
 PreferenceStore& RunPrefs::Current() const {

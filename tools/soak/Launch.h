@@ -33,9 +33,9 @@ class RunPrefs final : public PreferenceStore {
     void Start();
     // From now on, in memory only, starting from what the store holds.
     void Detach();
-    // The best as persistent storage holds it now (the file read again, or the memory
-    // store's last save); 0 when absent.
-    std::int32_t StoredBest() const;
+    // The best under `key` as persistent storage holds it now (the file read again, or the
+    // memory store's last save); 0 when absent.
+    std::int32_t StoredBest(std::string_view key) const;
 
     // PreferenceStore
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;

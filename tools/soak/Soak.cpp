@@ -93,6 +93,7 @@ Json ResultJson(const JobResult& r) {
     j["poolBound"] = r.watch.poolBound;
     j["poolGrowthWhilePlaying"] = r.watch.poolGrowthWhilePlaying;
     j["eliminations"] = r.watch.eliminationsShown;
+    j["tilingSwitches"] = r.watch.tilingSwitches;
     j["chaos"] = ChaosJson(r.chaos);
     j["rssWarmKb"] = r.rssWarmKb;
     j["rssEndKb"] = r.rssEndKb;
@@ -124,6 +125,7 @@ JobResult ResultFromJson(const JobOptions& options, const Json& j) {
     r.watch.poolBound = j.at("poolBound");
     r.watch.poolGrowthWhilePlaying = j.at("poolGrowthWhilePlaying");
     r.watch.eliminationsShown = j.at("eliminations");
+    r.watch.tilingSwitches = j.at("tilingSwitches");
     r.chaos = ChaosFromJson(j.at("chaos"));
     r.rssWarmKb = j.at("rssWarmKb");
     r.rssEndKb = j.at("rssEndKb");
@@ -342,7 +344,8 @@ void PrintJob(std::ostream& out, const JobResult& r) {
         << Megabytes(r.rssWarmKb) << ", end " << Megabytes(r.rssEndKb) << ")\n"
         << "  " << PerSecond(static_cast<double>(r.frames), r.seconds) << " frames/s, " << r.probes
         << " way-out probes (" << r.probeFrames << " frames), " << r.inputEvents
-        << " input events, " << r.watch.eliminationsShown << " eliminations shown\n";
+        << " input events, " << r.watch.eliminationsShown << " eliminations shown, "
+        << r.watch.tilingSwitches << " tiling switches\n";
     if (r.options.ads.chaos) {
         const ChaosAds::Stats& c = r.chaos;
         out << "  ad chaos: " << c.loads << " loads, " << c.shows << " shows, " << c.cards

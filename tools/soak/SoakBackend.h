@@ -144,6 +144,7 @@ class SoakBackend final : public engine::Backend {
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
     engine::RenderDevice& GetRenderDevice() override { return headless_.GetRenderDevice(); }
+    Audio& GetAudio() override { return headless_.GetAudio(); }
     bool IsInForeground() const override { return headless_.IsInForeground(); }
     // A bot's key: noted and queued as a scripted key.
     void InjectKey(Key key, bool down) override;

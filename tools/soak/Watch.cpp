@@ -49,15 +49,24 @@ std::string Text(const char* format, auto... values) {
     return buffer;
 }
 
-// The component of the watch on the game's object, to switch off when the watch goes.
+// The component of the watch on the game's object, to switch off when the watch goes: the one
+// it had when this game was played before, or a new one.
 AfterGameHook* Attach(FallGameBehaviour& game, Watch& watch) {
-    return &game.GetSceneObject().AddComponent<AfterGameHook>(watch);
+    SceneObject& object = game.GetSceneObject();
+    for (int i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* hook = dynamic_cast<AfterGameHook*>(&object.GetComponent(i))) {
+            hook->SetEnabled(true);
+            return hook;
+        }
+    }
+    return &object.AddComponent<AfterGameHook>(watch);
 }
 
 }  // namespace
 
-Watch::Watch(Launch& launch, JobContext& context, std::int32_t& finishedBest, WatchFigures& figures)
-    : launch_(launch), context_(context), finishedBest_(finishedBest), figures_(figures) {
+Watch::Watch(Launch& launch, JobContext& context, FinishedBests& finishedBests,
+             WatchFigures& figures)
+    : launch_(launch), context_(context), finishedBests_(finishedBests), figures_(figures) {
     FollowGame();
 }
 
@@ -92,6 +101,7 @@ void Watch::FollowGame() {
         return;
     }
     if (game_ != nullptr) {
+        ++figures_.tilingSwitches;
         // The app was built again (another tiling): the old game is gone from play.
         for (int i = 0; i < game_->GetSceneObject().ComponentCount(); ++i) {
             if (auto* c = dynamic_cast<AfterGameHook*>(&game_->GetSceneObject().GetComponent(i))) {
@@ -101,6 +111,10 @@ void Watch::FollowGame() {
     }
     game_ = game;
     Attach(*game_, *this);
+    if (gamesSeen_.insert(game_).second) {
+        // An app built now (the other tiling's, at its first switch) warms up as the first did.
+        playFrames_ = 0;
+    }
     stepsSeen_ = game_->GetStepCount();
     haltedBefore_ = false;
     serial_ = -1;
@@ -315,8 +329,9 @@ void Watch::CheckBest() {
         if (dynamic_cast<const MenuGameOverBehaviour*>(top) != nullptr) {
             ++figures_.gameOverMenus;
             const std::int32_t score = game_->GetScore();
-            finishedBest_ = std::max(finishedBest_, score);
-            const std::int32_t stored = context_.prefs.StoredBest();
+            std::int32_t& finished = finishedBests_[game_->BestScoreKey()];
+            finished = std::max(finished, score);
+            const std::int32_t stored = context_.prefs.StoredBest(game_->BestScoreKey());
             if (stored < score) {
                 Break(Rule::BestKept,
                       Text("a game ended with %d, and the stored best is %d", score, stored));
@@ -324,11 +339,13 @@ void Watch::CheckBest() {
             }
         }
     }
-    const std::int32_t best =
-        launch_.Backend().GetPreferences().GetInt(GameBehaviour::KeyBestScore, 0);
-    if (best < finishedBest_) {
-        Break(Rule::BestKept,
-              Text("the best reads %d after a game ended with %d", best, finishedBest_));
+    // Each tiling's best, as the app reads it.
+    for (const auto& [key, finished] : finishedBests_) {
+        const std::int32_t best = launch_.Backend().GetPreferences().GetInt(key, 0);
+        if (best < finished) {
+            Break(Rule::BestKept, Text("the best under %s reads %d after a game ended with %d",
+                                       key.c_str(), best, finished));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace tessfall::soak {
 class Launch;
 struct JobContext;
 
+// The highest score a game ended with, by the key of its tiling's best.
+using FinishedBests = std::map<std::string, std::int32_t, std::less<>>;
+
 // What the checks count as they watch, for the soak's figures.
 struct WatchFigures {
     std::int64_t gameOverMenus = 0;  // times a game ended on the game-over menu
@@ -32,6 +36,7 @@ struct WatchFigures {
     // Objects the pool made in frames of play once warm: demand above every earlier peak.
     std::int64_t poolGrowthWhilePlaying = 0;
     std::int64_t eliminationsShown = 0;
+    std::int64_t tilingSwitches = 0;  // the other tiling's app put in play
 };
 
 // The rules that must hold at every frame (Rules.h), checked on one start of the app. Two
@@ -41,8 +46,9 @@ struct WatchFigures {
 // cells once.
 class Watch {
   public:
-    // `finishedBest` is the highest score a game ended with in this job, across starts.
-    Watch(Launch& launch, JobContext& context, std::int32_t& finishedBest, WatchFigures& figures);
+    // `finishedBests` holds the highest score a game ended with in this job, across starts,
+    // under each best's key.
+    Watch(Launch& launch, JobContext& context, FinishedBests& finishedBests, WatchFigures& figures);
     ~Watch();
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
@@ -76,13 +82,14 @@ class Watch {
 
     Launch& launch_;
     JobContext& context_;
-    std::int32_t& finishedBest_;
+    FinishedBests& finishedBests_;
     WatchFigures& figures_;
     std::optional<Broken> found_;
     std::int64_t frame_ = 0;
 
-    FallGameBehaviour* game_ = nullptr;  // the game the watcher component is on
-    std::uint64_t stepsSeen_ = 0;        // the game's step count at the watcher's last run
+    FallGameBehaviour* game_ = nullptr;             // the game the watcher component is on
+    std::set<const FallGameBehaviour*> gamesSeen_;  // one per tiling's app
+    std::uint64_t stepsSeen_ = 0;  // the game's step count at the watcher's last run
     bool steppedThisFrame_ = false;
     bool haltedBefore_ = false;  // the game was halted at the watcher's last run
     std::int64_t serial_ = -1;   // games started when last seen

@@ -13,10 +13,15 @@ namespace tessfall::soak {
 
 namespace {
 
-ButtonBehaviour* WithMessage(const std::vector<ButtonBehaviour*>& buttons,
+// The first of the buttons with that message whose centre is on the screen: one a player can
+// press (a window smaller than the menus' least size leaves some off it).
+ButtonBehaviour* WithMessage(Launch& launch, const std::vector<ButtonBehaviour*>& buttons,
                              std::string_view message) {
+    const ScreenMetrics screen = launch.Backend().GetScreenMetrics();
     for (ButtonBehaviour* b : buttons) {
-        if (b->message == message) {
+        const Vec2 at = ScreenPointOf(launch.Loop(), *b);
+        if (b->message == message && at.x >= 0.0f && at.y >= 0.0f &&
+            at.x < static_cast<float>(screen.width) && at.y < static_cast<float>(screen.height)) {
             return b;
         }
     }
@@ -31,6 +36,8 @@ std::string Describe(Launch& launch) {
     text += launch.Game().IsGameOver() ? ", the game over" : ", the game not over";
     text += launch.Game().IsPaused() ? ", paused" : "";
     text += launch.Loop().IsInForeground() ? "" : ", the app away";
+    const ScreenMetrics screen = launch.Backend().GetScreenMetrics();
+    text += ", screen " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
     return text;
 }
 
@@ -42,6 +49,7 @@ WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
     std::vector<ButtonBehaviour*> buttons;
     std::int64_t waitUntil = 0;
     WayOutResult result;
+    std::string lastAction = "none";
     for (std::int64_t f = 0; f < kWayOutFrames; ++f) {
         // A press or a key of the frame before is let go first, in a frame of its own.
         if (backend.IsMouseDown()) {
@@ -62,12 +70,16 @@ WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
             } else if (top != nullptr) {
                 launch.Index().Refresh(launch.Loop());
                 launch.Index().PressableButtons(buttons, &top->GetSceneObject());
-                ButtonBehaviour* button = WithMessage(buttons, "Resume");
+                ButtonBehaviour* button = WithMessage(launch, buttons, "Resume");
                 if (button == nullptr) {
-                    button = WithMessage(buttons, "NewGame");
+                    button = WithMessage(launch, buttons, "NewGame");
                 }
                 if (button != nullptr) {
-                    backend.PressPointer(ScreenPointOf(launch.Loop(), *button));
+                    const Vec2 at = ScreenPointOf(launch.Loop(), *button);
+                    lastAction = "pressed " + button->GetSceneObject().GetName() + " (" +
+                                 button->message + ") at " + std::to_string(at.x) + ", " +
+                                 std::to_string(at.y) + " on " + Describe(launch);
+                    backend.PressPointer(at);
                     waitUntil = f + 5;
                 } else {
                     backend.PressKey(Key::Escape);
@@ -79,7 +91,7 @@ WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
         runFrame();
         ++result.frames;
         if (backend.IsQuitRequested()) {
-            result.detail = "the way out ended the app";
+            result.detail = "the way out ended the app; its last press: " + lastAction;
             return result;
         }
         if (launch.Game().GetStepCount() != steps && launch.Manager().TopMenu() == nullptr &&

@@ -22,10 +22,10 @@ struct WayOutResult {
 // What a player does to get back to play, from whatever state the app is in: let go of
 // everything held and come back to the app; close a full-screen advertisement with its close
 // button or the back key; on a menu press its RESUME (a button sending "Resume") or else its
-// new-game button ("NewGame"), or else press Escape (which gives up a continue offer) and
-// wait; otherwise wait. Back in play is a frame in which the game advances with no menu and
-// no card up. runFrame runs one frame of the run. Deterministic: the same state gives the same
-// input and outcome.
+// new-game button ("NewGame"), either on the screen, or else press Escape (which gives up a
+// continue offer) and wait; otherwise wait. Back in play is a frame in which the game advances with
+// no menu and no card up. runFrame runs one frame of the run. Deterministic: the same state gives
+// the same input and outcome.
 WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame);
 
 }  // namespace tessfall::soak

@@ -10,7 +10,7 @@ import path from "node:path";
 import { describe, test } from "node:test";
 
 import { startServer } from "../tools/serve.mjs";
-import { BUILD_DIR, REPO_DIR, WEB_DIR, openCheckedBrowser, requireBuild } from "./harness.mjs";
+import { BUILD_DIR, REPO_DIR, WEB_DIR, openCheckedBrowser, requireBuild, siteFile } from "./harness.mjs";
 import { waitForGame } from "./game-page.mjs";
 
 // As waitForGame, for a start that waits out a late file first.
@@ -32,7 +32,7 @@ function workerFallbackMs() {
 // worker. Returns its directory with buildOf's facts.
 function makeDeployB() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tessfall-deploy-"));
-  for (const name of PAGE_FILES) fs.copyFileSync(path.join(WEB_DIR, name), path.join(dir, name));
+  for (const name of PAGE_FILES) fs.copyFileSync(siteFile(name), path.join(dir, name));
   const page = path.join(dir, "index.html");
   fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<title>", '<meta name="deploy" content="B" />\n    <title>'));
   fs.writeFileSync(

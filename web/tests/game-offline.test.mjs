@@ -8,7 +8,7 @@ import path from "node:path";
 import { test } from "node:test";
 
 import { startServer } from "../tools/serve.mjs";
-import { BUILD_DIR, PHONE, REPO_DIR, WEB_DIR, openCheckedBrowser, requireBuild } from "./harness.mjs";
+import { BUILD_DIR, PHONE, REPO_DIR, WEB_DIR, openCheckedBrowser, requireBuild, siteFile } from "./harness.mjs";
 import { status, waitForGame } from "./game-page.mjs";
 
 const GAME_WEB = path.join(REPO_DIR, "src", "app", "game_web");
@@ -75,7 +75,7 @@ test("a deploy is taken at the next visit and its cache replaces the old build's
   // Build B: the same files, with a page that says which deploy it is, and its own worker.
   const deploy = fs.mkdtempSync(path.join(os.tmpdir(), "tessfall-deploy-"));
   t.after(() => fs.rmSync(deploy, { recursive: true, force: true }));
-  for (const name of PAGE_FILES) fs.copyFileSync(path.join(WEB_DIR, name), path.join(deploy, name));
+  for (const name of PAGE_FILES) fs.copyFileSync(siteFile(name), path.join(deploy, name));
   for (const name of ["tessfall.js", "tessfall.wasm"]) fs.copyFileSync(path.join(BUILD_DIR, name), path.join(deploy, name));
   const page = path.join(deploy, "index.html");
   fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<title>", '<meta name="deploy" content="B" />\n    <title>'));

@@ -53,23 +53,13 @@ export async function waitForGameTime(page, seconds, timeout = START_TIMEOUT + 3
 // Plays touches on the canvas inside the page, one step per animation frame, as a finger does
 // at 60 frames per second. `steps` is a list of steps, each a list of the fingers down in it
 // as [id, x, y] in CSS pixels; a finger missing from a step has lifted, a new one has landed.
-// The events are the browser's own TouchEvents, so the engine takes them as from a screen.
+// The events are the browser's own TouchEvents (harness.mjs's tessfallTestTouch), so the engine
+// takes them as from a screen.
 export async function playTouches(page, steps) {
   await page.evaluate(async (steps) => {
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
     const send = (type, down, changed) => {
-      if (!changed.length) return;
-      const touches = down.map(make);
-      canvas.dispatchEvent(
-        new TouchEvent(type, {
-          bubbles: true,
-          cancelable: true,
-          touches,
-          targetTouches: touches,
-          changedTouches: changed.map(make),
-        })
-      );
+      if (changed.length) window.tessfallTestTouch(type, down, changed);
     };
     let before = [];
     for (const step of [...steps, []]) {
@@ -106,11 +96,8 @@ export async function swipeDown(page, from, { step = 20, last = 100, holdSeconds
     async ([x, y0, stepPx, lastPx, hold]) => {
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
       const send = (type, y, down) => {
-        const finger = new Touch({ identifier: 1, target: canvas, clientX: x, clientY: y });
-        const touches = down ? [finger] : [];
-        canvas.dispatchEvent(
-          new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [finger] })
-        );
+        const finger = [1, x, y];
+        window.tessfallTestTouch(type, down ? [finger] : [], [finger]);
       };
       const landedBy = window.tessfall.status().frames + 1;
       send("touchstart", y0, true);
@@ -252,8 +239,9 @@ export async function unitsPerCssPixel(page, box) {
 }
 
 // The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
-// `tolerance`): the tallest band of rows in which at least 40 % of the screen's width has that
-// colour (a face is wide; rings, digits, tiles and the banner's pieces of the same hue are not).
+// `tolerance`): the tallest band of rows each with a run of that colour at least a quarter of
+// the screen's width (a face is wide; rings, digits, tiles and the banner's pieces of the same
+// hue are not), centred on the longest run (of two faces side by side, the left one).
 // Null when there is none.
 export function findButton(page, rgb, tolerance = 30) {
   return measurePicture(
@@ -262,19 +250,21 @@ export function findButton(page, rgb, tolerance = 30) {
       let best = null;
       let band = null;
       for (let y = 0; y <= height; y++) {
-        let count = 0;
-        let xs = 0;
-        for (let x = 0; y < height && x < width; x++) {
+        let longest = { length: 0, centre: 0 };
+        let start = -1;
+        for (let x = 0; y < height && x <= width; x++) {
           const i = (y * width + x) * 4;
-          if ([0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol)) {
-            count += 1;
-            xs += x;
+          const match = x < width && [0, 1, 2].every((c) => Math.abs(data[i + c] - colour[c]) <= tol);
+          if (match && start < 0) start = x;
+          if (!match && start >= 0) {
+            if (x - start > longest.length) longest = { length: x - start, centre: (start + x - 1) / 2 };
+            start = -1;
           }
         }
-        if (count >= 0.4 * width) {
+        if (longest.length >= 0.25 * width) {
           band ??= { rows: 0, sumX: 0, sumY: 0 };
           band.rows += 1;
-          band.sumX += xs / count;
+          band.sumX += longest.centre;
           band.sumY += y;
         } else if (band) {
           if (!best || band.rows > best.rows) best = band;
@@ -312,7 +302,8 @@ export function findBright(page, box) {
 }
 
 // The light scheme's button faces (?scheme=light), by style: RESUME, PLAY AGAIN (primary);
-// NEW GAME (secondary); QUIT, NO THANKS (quiet); WATCH AD (reward).
+// NEW GAME, the tiling and scheme buttons (secondary); QUIT, NO THANKS (quiet); WATCH AD
+// (reward).
 export const FACES = {
   primary: [28, 173, 148],
   secondary: [77, 105, 168],

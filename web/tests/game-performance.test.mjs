@@ -9,6 +9,7 @@ import { after, before, test } from "node:test";
 import {
   PHONE,
   START_TIMEOUT,
+  firstFrameTimes,
   frameTimeout,
   kb,
   median,
@@ -40,21 +41,7 @@ test("payload of the game (js + wasm), raw and gzipped", () => {
 });
 
 test("navigation to the first drawn game frame, fresh profile each time", async () => {
-  const times = [];
-  for (let run = 0; run < 5; run++) {
-    const browser = await openBrowser(PHONE);
-    try {
-      const page = await browser.context.newPage();
-      await page.goto(site.url);
-      await page.waitForFunction(() => window.tessfallShell?.firstFrameAt !== null, null, {
-        timeout: START_TIMEOUT,
-      });
-      times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
-      assert.deepEqual(browser.errors(), []);
-    } finally {
-      await browser.close();
-    }
-  }
+  const times = await firstFrameTimes(site.url, 5);
   console.log(
     `figure: game first frame after navigation: median ${ms(median(times))} ` +
       `(runs: ${times.map(ms).join(", ")}; target 1000 ms on loopback)`

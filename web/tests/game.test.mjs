@@ -42,7 +42,8 @@ before(async () => {
 });
 after(() => site?.server.close());
 
-// The well's middle, clear of the level picker (left column) and the queue (right column).
+// The well's middle, clear of the level picker (over the well's left edge) and of the HUD
+// along the top.
 const WELL = { x: 60, y: 170, width: 270, height: 660 };
 const LEFT = [120, 520];
 const RIGHT = [270, 520];
@@ -71,8 +72,9 @@ describe("the game on a phone", () => {
       await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]),
       [780, 1688, 390, 844]
     );
-    // The well is drawn over the backdrop: its grid is not the backdrop's colour.
-    const [corner, well] = await samplePixels(page, [[4, 4], [195, 700]]);
+    // The well is drawn over the backdrop: its grid is not the backdrop's colour (a cell's
+    // inside, off the lattice's lines, one of which runs down the centre).
+    const [corner, well] = await samplePixels(page, [[4, 4], [150, 700]]);
     assert.ok(!near(corner, well, 8), `backdrop ${corner}, well ${well}`);
   });
 
@@ -276,7 +278,9 @@ describe("the game's page around it", () => {
 
   const refusingStores = [
     { what: "blocked", initScript: BLOCK_STORAGE, line: STORAGE_BLOCKED_LINE },
-    { what: "full", initScript: FILL_STORAGE, line: STORAGE_FULL_LINE.replace("KEY", "tessfall.bestScore") },
+    // The first write refused: the first game's hints stored as seen, in the frame the game
+    // ends, before its best.
+    { what: "full", initScript: FILL_STORAGE, line: STORAGE_FULL_LINE.replace("KEY", "tessfall.hintsSeen") },
   ];
   for (const store of refusingStores) {
     test(`with storage ${store.what} the game plays and one console line says why`, async (t) => {
@@ -302,6 +306,9 @@ describe("the game's page around it", () => {
     await page.keyboard.press("Space");
     await waitForStatus(page, (s) => s.blocks > 0);
     await waitForGameFrames(page, 30);
+    // The level picker, up over the well's left side for the game's first 3 s, gone: both
+    // pictures below show the same well.
+    await waitForStatus(page, (s) => s.time >= 3.5);
     const drawn = await whiteBox(page);
     await loseWebGLContext(page);
     const lost = await status(page);

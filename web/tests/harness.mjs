@@ -50,8 +50,41 @@ export function requireBuild(...files) {
   }
 }
 
+// Where the server finds a file of the site: in the page shell (web/) or, as the pages
+// themselves, in the build.
+export function siteFile(name) {
+  const shell = path.join(WEB_DIR, name);
+  return fs.existsSync(shell) ? shell : path.join(BUILD_DIR, name);
+}
+
 export async function startSite() {
   return startServer({ roots: [WEB_DIR, BUILD_DIR], port: 0 });
+}
+
+// Run in every page before its own scripts (openBrowser): window.tessfallTestTouch(type, down,
+// changed) sends the browser's own TouchEvent of that type to the canvas, with the fingers
+// `down` after it and those it `changed`, each [id, x, y] in CSS pixels, so the engine takes it
+// as from a screen. In the page, so that a gesture's events can go one per animation frame.
+function installTestTouch() {
+  window.tessfallTestTouch = (type, down, changed) => {
+    const canvas = document.getElementById("canvas");
+    const make = ([id, x, y]) => new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
+    const touches = down.map(make);
+    canvas.dispatchEvent(
+      new TouchEvent(type, {
+        bubbles: true,
+        cancelable: true,
+        touches,
+        targetTouches: touches,
+        changedTouches: changed.map(make),
+      })
+    );
+  };
+}
+
+// One touch event (as window.tessfallTestTouch) sent from the test.
+export function sendTouch(page, type, down, changed) {
+  return page.evaluate(([t, d, c]) => window.tessfallTestTouch(t, d, c), [type, down, changed]);
 }
 
 // A fresh browser profile with the given context options (PHONE by default). Every console
@@ -59,6 +92,7 @@ export async function startSite() {
 export async function openBrowser(options = PHONE) {
   const browser = await launchChromium(options);
   browser.context.setDefaultTimeout(START_TIMEOUT);
+  await browser.context.addInitScript(installTestTouch);
   const consoleLines = [];
   const watch = (page) => {
     page.on("console", (message) =>
@@ -117,6 +151,27 @@ export async function waitForFrames(page, count, timeout = frameTimeout(count)) 
     [start, count],
     { timeout, polling: "raf" }
   );
+}
+
+// The time from navigation to the first drawn frame (window.tessfallShell.firstFrameAt, ms) of
+// `url` in each of `runs` fresh browsers, each checked for console errors.
+export async function firstFrameTimes(url, runs) {
+  const times = [];
+  for (let run = 0; run < runs; run++) {
+    const browser = await openBrowser(PHONE);
+    try {
+      const page = await browser.context.newPage();
+      await page.goto(url);
+      await page.waitForFunction(() => (window.tessfallShell?.firstFrameAt ?? null) !== null, null, {
+        timeout: START_TIMEOUT,
+      });
+      times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
+      assert.deepEqual(browser.errors(), []);
+    } finally {
+      await browser.close();
+    }
+  }
+  return times;
 }
 
 export async function frameCount(page) {

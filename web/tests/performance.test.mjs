@@ -8,6 +8,7 @@ import { after, before, test } from "node:test";
 import {
   PHONE,
   START_TIMEOUT,
+  firstFrameTimes,
   frameTimeout,
   kb,
   median,
@@ -32,28 +33,14 @@ after(() => site?.server.close());
 
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-test("payload of the sandbox page (js + wasm + data), raw and gzipped", () => {
-  const { raw, gzipped } = payload(["tessfall-sandbox.js", "tessfall-sandbox.wasm", "tessfall-sandbox.data"]);
+test("payload of the sandbox page (js + wasm), raw and gzipped", () => {
+  const { raw, gzipped } = payload(["tessfall-sandbox.js", "tessfall-sandbox.wasm"]);
   console.log(`figure: payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`);
   assert.ok(gzipped <= PAYLOAD_BUDGET_GZIP, `payload ${kb(gzipped)} gzipped is over budget`);
 });
 
 test("navigation to the first drawn frame, fresh profile each time", async () => {
-  const times = [];
-  for (let run = 0; run < 3; run++) {
-    const browser = await openBrowser(PHONE);
-    try {
-      const page = await browser.context.newPage();
-      await page.goto(`${site.url}sandbox.html`);
-      await page.waitForFunction(() => window.tessfallShell?.firstFrameAt !== null, null, {
-        timeout: START_TIMEOUT,
-      });
-      times.push(await page.evaluate(() => window.tessfallShell.firstFrameAt));
-      assert.deepEqual(browser.errors(), []);
-    } finally {
-      await browser.close();
-    }
-  }
+  const times = await firstFrameTimes(`${site.url}sandbox.html`, 3);
   console.log(
     `figure: first frame after navigation: median ${ms(median(times))} ` +
       `(runs: ${times.map(ms).join(", ")}; target 1500 ms on localhost)`

@@ -19,6 +19,7 @@ import {
   openCheckedBrowser,
   requireBuild,
   samplePixels,
+  sendTouch,
   startSite,
   waitForFrames,
   waitForPageFrames,
@@ -99,24 +100,7 @@ describe("the sandbox on a phone", () => {
   test("fingers are counted as they are, and the first one is the pointer", async (t) => {
     const { page } = await openSandbox(t);
     // Touch events built in the page, so each finger's identity is exactly as written here.
-    const touch = (type, down, changed) =>
-      page.evaluate(
-        ([type, down, changed]) => {
-          const make = ([id, x, y]) =>
-            new Touch({ identifier: id, target: canvas, clientX: x, clientY: y });
-          const touches = down.map(make);
-          canvas.dispatchEvent(
-            new TouchEvent(type, {
-              bubbles: true,
-              cancelable: true,
-              touches,
-              targetTouches: touches,
-              changedTouches: changed.map(make),
-            })
-          );
-        },
-        [type, down, changed]
-      );
+    const touch = (type, down, changed) => sendTouch(page, type, down, changed);
     const state = () => sandboxState(page);
     const first = [1, 100, 300];
     const second = [2, 250, 600];
@@ -203,18 +187,7 @@ describe("the sandbox on a phone", () => {
         document.dispatchEvent(new Event("visibilitychange"));
       }, hidden);
     // A finger is down when the page goes away (the home button): it must not stay held.
-    await page.evaluate(() => {
-      const finger = new Touch({ identifier: 7, target: canvas, clientX: 50, clientY: 50 });
-      canvas.dispatchEvent(
-        new TouchEvent("touchstart", {
-          bubbles: true,
-          cancelable: true,
-          touches: [finger],
-          targetTouches: [finger],
-          changedTouches: [finger],
-        })
-      );
-    });
+    await sendTouch(page, "touchstart", [[7, 50, 50]], [[7, 50, 50]]);
     await page.waitForFunction(() => window.tessfallSandbox.touches === 1);
     // The page's visibilitychange is taken at once: no frame runs after it.
     await setHidden(true);
@@ -261,9 +234,7 @@ describe("the sandbox on a phone", () => {
     const { box } = await sandboxState(page);
     // A finger and Space are down when the context goes.
     await page.evaluate(() => {
-      const finger = new Touch({ identifier: 3, target: canvas, clientX: 20, clientY: 20 });
-      const init = { bubbles: true, cancelable: true, touches: [finger], targetTouches: [finger], changedTouches: [finger] };
-      canvas.dispatchEvent(new TouchEvent("touchstart", init));
+      window.tessfallTestTouch("touchstart", [[3, 20, 20]], [[3, 20, 20]]);
       window.dispatchEvent(new KeyboardEvent("keydown", { code: "Space", key: " " }));
     });
     await page.waitForFunction(() => window.tessfallSandbox.touches === 1 && window.tessfallSandbox.keys.includes(6));

@@ -99,10 +99,11 @@ test("the server answers only for the site's own files", async () => {
         .on("error", reject);
     });
   assert.equal(await status("/sandbox.html"), 200);
+  // A file of the repository's root that web/ has none of (it has a README.md of its own).
   for (const path of [
-    "/../README.md",
-    "/%2e%2e/README.md",
-    "/..%2fREADME.md",
+    "/../CMakePresets.json",
+    "/%2e%2e/CMakePresets.json",
+    "/..%2fCMakePresets.json",
     "/tests/harness.mjs",
     "/node_modules/playwright-core/package.json",
     "/nothing.js",

@@ -3,7 +3,8 @@
 //   node web/tools/serve.mjs [--port N] --root DIR [--root DIR ...]
 //
 // A request is looked up in each root in turn, so the hand-written page shell (web/) and the
-// build output (build/web-release/web/) are served side by side without a staging copy. Only
+// build output (build/web-release/web/: the pages, the programs, the worker) are served side by
+// side without a staging copy. Only
 // files directly inside a root are served. Port 0
 // picks a free port. The address is printed once the server has answered a request of its own.
 import fs from "node:fs";
@@ -28,7 +29,7 @@ const MIME_TYPES = {
 };
 
 // What every answer may load and run: only files of this site, and WebAssembly compiled from
-// them. The pages carry the same policy in a meta tag (web/index.html says what a page that
+// them. The pages carry the same policy in a meta tag (web/README.md says what a page that
 // brings an ad network's adBreak must add).
 export const CONTENT_SECURITY_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 

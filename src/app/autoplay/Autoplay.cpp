@@ -18,6 +18,13 @@ void Autoplay::AfterFrame(const FallGameBehaviour& game, engine::Backend& backen
     if (logic == nullptr) {
         return;
     }
+    if (&game != game_) {
+        // Another app's game (the player switched tilings): its own well and step count.
+        game_ = &game;
+        bot_.reset();
+        plannedStep_ = 0;
+        dropped_ = true;
+    }
     if (game.IsGameOver()) {
         // Half a second of 60 frames between taps, so each lands in frames of its own.
         if (++overFrames_ % 30 == 0) {

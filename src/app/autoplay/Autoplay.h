@@ -51,6 +51,7 @@ class Autoplay {
 
     bots::ShapeDraws& draws_;
     Player player_;
+    const FallGameBehaviour* game_ = nullptr;  // the game the bot and the plan are for
     std::unique_ptr<bots::GreedyBot> bot_;
     // The step whose new shape the plan is for: frames the driver skips keep that step's
     // output, and the shape is planned once.

@@ -55,14 +55,20 @@ engine::DesktopAppOptions AppOptions(const game::GameOptions& options, DebugLog&
     return app;
 }
 
-// The game session of the command line: its tiling and colours, the shapes from `draws`, the
-// simulated advertising package in its mode.
-scene::GameSession::Settings SessionSettings(const game::GameOptions& options, std::uint32_t seed,
+// The game session of the command line: its tiling and colours (the player's last ones unless
+// the command line names them), the shapes from `draws`, the sound muted for the run with
+// --mute (otherwise as stored), the simulated advertising package in its mode.
+scene::GameSession::Settings SessionSettings(const game::GameOptions& options,
+                                             const PreferenceStore& prefs, std::uint32_t seed,
                                              bots::ShapeDraws& draws) {
     scene::GameSession::Settings settings;
-    settings.scene.tess = options.tess;
-    settings.scene.scheme = options.scheme;
+    settings.scene.tess = scene::StartingTiling(prefs, options.tess);
+    settings.scene.scheme =
+        scene::StartingScheme(prefs, options.scheme, ColorScheme::Scheme::LIGHT);
     settings.scene.newGameRandomSource = [&draws] { return draws.Source(); };
+    if (options.mute) {
+        settings.scene.muted = true;
+    }
     settings.ads.mode = options.ads;
     settings.ads.seed = seed;
     return settings;
@@ -82,7 +88,7 @@ int RunGame(const game::GameOptions& options) {
 
     engine::AppHooks hooks;
     hooks.buildScene = [&](engine::FrameLoop& loop) {
-        session.emplace(loop, SessionSettings(options, seed, draws));
+        session.emplace(loop, SessionSettings(options, loop.GetPreferences(), seed, draws));
     };
     hooks.afterFrame = [&](engine::FrameLoop& loop) {
         if (options.autoplay) {

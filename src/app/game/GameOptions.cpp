@@ -50,18 +50,22 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         "fall faster, swipe down to drop.",
         "tessfall");
     GameOptions options;
-    std::string tess(kTilingNames.Name(options.tess));
-    std::string scheme(kSchemeNames.Name(options.scheme));
+    std::string tess;
+    std::string scheme;
     // Numbers are taken as text and read here: the option library would also take an empty
     // word as 0, "0x10" as 16 and saturate what does not fit.
     std::string seed;
     std::string size;
     std::string frames;
-    app.add_option("--tess", tess,
-                   "the tiling, of triangles or hexagons: " + kTilingNames.Alternatives())
-        ->default_str(tess);
-    app.add_option("--scheme", scheme, "the colours: " + kSchemeNames.Alternatives())
-        ->default_str(scheme);
+    CLI::Option* tessOption =
+        app.add_option("--tess", tess,
+                       "the tiling, of triangles or hexagons: " + kTilingNames.Alternatives() +
+                           " (default: the one last played, at first Tri1; not stored)");
+    CLI::Option* schemeOption = app.add_option(
+        "--scheme", scheme,
+        "the colours: " + kSchemeNames.Alternatives() +
+            " (contrast: for colour-blind players; default: the ones last chosen, at first "
+            "light; not stored)");
     CLI::Option* seedOption = app.add_option("--seed", seed,
                                              "seed of the shape draws, for a game that repeats "
                                              "(default: from the clock)")
@@ -75,6 +79,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--autoplay", options.autoplay,
                  "let the greedy bot play, pressing the keys as a player would");
     app.add_flag("--log", options.log, "show the game's developer traces on standard error");
+    app.add_flag("--mute", options.mute,
+                 "no sound for this run, whatever the game remembers (SOUND ON / OFF in the pause "
+                 "menu is remembered)");
     std::string bot = "greedy";
     app.add_option("--bot", bot,
                    "the autoplay's player: greedy plays well, drop lets every shape fall where "
@@ -107,17 +114,21 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         result.message = std::move(reason);
         return result;
     };
-    if (const std::optional<Tess::TessTypes> type = kTilingNames.Parse(tess)) {
-        options.tess = *type;
-    } else {
-        return bad("--tess: unknown tiling \"" + tess + "\" (expected " +
-                   kTilingNames.Alternatives() + ")");
+    if (tessOption->count() > 0) {
+        if (const std::optional<Tess::TessTypes> type = kTilingNames.Parse(tess)) {
+            options.tess = *type;
+        } else {
+            return bad("--tess: unknown tiling \"" + tess + "\" (expected " +
+                       kTilingNames.Alternatives() + ")");
+        }
     }
-    if (const std::optional<ColorScheme::Scheme> named = kSchemeNames.Parse(scheme)) {
-        options.scheme = *named;
-    } else {
-        return bad("--scheme: unknown colour scheme \"" + scheme + "\" (expected " +
-                   kSchemeNames.Alternatives() + ")");
+    if (schemeOption->count() > 0) {
+        if (const std::optional<ColorScheme::Scheme> named = kSchemeNames.Parse(scheme)) {
+            options.scheme = *named;
+        } else {
+            return bad("--scheme: unknown colour scheme \"" + scheme + "\" (expected " +
+                       kSchemeNames.Alternatives() + ")");
+        }
     }
     if (bot == "drop") {
         options.dropBot = true;

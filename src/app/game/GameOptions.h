@@ -13,8 +13,9 @@ namespace tessfall::game {
 
 // The command line of the desktop program `tessfall`.
 struct GameOptions {
-    Tess::TessTypes tess = Tess::TessTypes::Tri1;
-    ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT;
+    // For this run only; none: the player's last choice (GameSession.h), Tri1 and light at first.
+    std::optional<Tess::TessTypes> tess;
+    std::optional<ColorScheme::Scheme> scheme;
     std::optional<std::uint32_t> seed;  // none: from the clock
     int width = 390;                    // window points: a portrait phone's 9:19.5
     int height = 844;
@@ -23,6 +24,7 @@ struct GameOptions {
     bool autoplay = false;    // a bot plays, through the keys
     bool dropBot = false;     // the autoplay drops every shape at once instead of playing well
     bool log = false;         // the scene's developer traces on standard error
+    bool mute = false;        // no sound for this run, over the stored choice
     engine::AdMode ads = engine::AdMode::Sim;  // how the simulated advertisements behave
     std::string prefs;   // the preference file; empty: the platform's own place
     std::string status;  // where the status record (scene/StatusRecord.h) goes on exit

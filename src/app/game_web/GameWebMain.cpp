@@ -1,9 +1,8 @@
 // tessfall for the browser: the whole app (the game session, as the desktop runs it: the game
 // scene, its menus and the main manager) on the web backend (WebGL 1), served at / as
-// index.html with tessfall.js + .wasm. Page options (PageOptions.h): ?tess=Tri1|Hexa2,
-// ?scheme=light|dark (default: the page's prefers-color-scheme), ?ads=MODE, ?seed=N,
-// ?autoplay=1|drop, ?dpr=R (the drawing buffer's highest pixel ratio, 2 by default), ?log=1
-// (the scene's traces on the console). A bad value is ignored with one console line.
+// index.html with tessfall.js + .wasm. What the page and the program agree on is in
+// web/README.md: the page options (PageOptions.h; a bad value is ignored with one console
+// line), the status hook and its fields, the page's ad placements.
 //
 // Advertising: a page that defines window.adBreak shows the interstitial and the rewarded
 // advertisement itself (AdBreakAds through PageAdPlacement); otherwise, and for the banner, the
@@ -12,12 +11,8 @@
 // For automatic checks the page gets window.tessfall.status(): the app's status record
 // (scene/StatusRecord.h, the desktop's --status record) as a fresh object on each call, read
 // between frames; it changes nothing. The page's record adds what its tests wait for, since
-// a browser's frames come at whatever rate the machine allows:
-//   "time": seconds of frame time run so far (the sum of the frames' capped frame times, the
-//   clock the game's falls, gestures and animations use);
-//   "timeToNextAd": seconds of frame time before an interstitial may show (≤ 0: it may);
-//   "adCard": the simulated package's full-screen card, {"closable": false} while its close
-//   button waits, {"closable": true} after, null when none is up.
+// a browser's frames come at whatever rate the machine allows: the frame time run so far, the
+// time before an interstitial may show and the simulated package's full-screen card.
 
 #include "app/autoplay/Autoplay.h"
 #include "app/game_web/PageAdPlacement.h"
@@ -50,6 +45,13 @@ EM_JS(void, tessfall_page_query, (char* out, int outSize), {
 
 EM_JS(int, tessfall_page_prefers_dark, (), {
     return window.matchMedia && window.matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
+});
+
+// A device whose main pointer is a finger, or that takes touches at all: the first game's hints
+// speak of touch until a key is pressed.
+EM_JS(int, tessfall_page_has_touch, (), {
+    const coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    return coarse || navigator.maxTouchPoints > 0 ? 1 : 0;
 });
 
 // window.tessfall: frozen, so a page script cannot swap what tests read.
@@ -92,14 +94,18 @@ std::string ReadQuery() {
     return query;
 }
 
-// The session on this page: the simulated advertising package in the ?ads mode, under the
-// page's own placements when it offers them.
+// The session on this page: the sound as ?mute says (otherwise as stored), the simulated
+// advertising package in the ?ads mode, under the page's own placements when it offers them.
 void StartSession(WebGame& g, engine::FrameLoop& loop, std::uint32_t seed) {
     scene::GameSession::Settings settings;
-    settings.scene.tess = g.options.tess;
-    settings.scene.scheme = g.options.scheme.value_or(
+    settings.scene.tess = scene::StartingTiling(loop.GetPreferences(), g.options.tess);
+    settings.scene.scheme = scene::StartingScheme(
+        loop.GetPreferences(), g.options.scheme,
         tessfall_page_prefers_dark() != 0 ? ColorScheme::Scheme::DARK : ColorScheme::Scheme::LIGHT);
     settings.scene.newGameRandomSource = [&g] { return g.draws->Source(); };
+    settings.scene.muted = g.options.muted;
+    settings.scene.firstInput =
+        tessfall_page_has_touch() != 0 ? scene::InputKind::Touch : scene::InputKind::Keys;
     settings.ads.mode = g.options.ads;
     settings.ads.seed = seed;
     if (game::PageAdPlacement::IsOffered()) {

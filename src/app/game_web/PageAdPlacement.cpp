@@ -2,6 +2,8 @@
 // exported callback below) and the page's window.adBreak, window.adConfig.
 #include "app/game_web/PageAdPlacement.h"
 
+#include "core/NameTable.h"
+
 #include <emscripten/emscripten.h>
 
 #include <functional>
@@ -14,15 +16,43 @@ namespace {
 // Calls the showAdFn the page gave break `id` (defined after the JavaScript below).
 void ShowOffer(int id);
 
-// What the page's callbacks say, as tessfall_page_ad_event receives them.
-enum AdCallback : int {
-    kBeforeAd = 0,
-    kAfterAd = 1,
-    kBeforeReward = 2,
-    kAdDismissed = 3,
-    kAdViewed = 4,
-    kAdBreakDone = 5,
-};
+// What the page's callbacks say, as tessfall_page_ad_event receives them. The script numbers a
+// callback by the place of its name in kCallbackNames, which it is handed with every break, so
+// the numbers are written here only.
+enum class AdCallback : int { BeforeAd, AfterAd, BeforeReward, AdDismissed, AdViewed, AdBreakDone };
+
+constexpr auto kCallbackNames = tessfall::MakeNameTable<AdCallback>({
+    {AdCallback::BeforeAd, "beforeAd"},
+    {AdCallback::AfterAd, "afterAd"},
+    {AdCallback::BeforeReward, "beforeReward"},
+    {AdCallback::AdDismissed, "adDismissed"},
+    {AdCallback::AdViewed, "adViewed"},
+    {AdCallback::AdBreakDone, "adBreakDone"},
+});
+
+constexpr bool IsInValueOrder() {
+    int place = 0;
+    for (const auto& entry : kCallbackNames.Entries()) {
+        if (static_cast<int>(entry.value) != place++) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(IsInValueOrder(), "a callback's number is its name's place in the table");
+
+// The callbacks' names in the table's order, separated by spaces, as the script splits them.
+const std::string& CallbackNames() {
+    static const std::string names = [] {
+        std::string joined;
+        for (const auto& entry : kCallbackNames.Entries()) {
+            joined += joined.empty() ? "" : " ";
+            joined += entry.name;
+        }
+        return joined;
+    }();
+    return names;
+}
 
 // The open breaks by id; a break leaves at its adBreakDone.
 std::map<int, tessfall::engine::AdPlacementApi::Break>& OpenBreaks() {
@@ -30,7 +60,7 @@ std::map<int, tessfall::engine::AdPlacementApi::Break>& OpenBreaks() {
     return breaks;
 }
 
-// Room for a breakStatus text handed over by the page.
+// Room for a breakStatus text handed over by the page; the script is told its size.
 constexpr int kStatusBufferSize = 64;
 char statusBuffer[kStatusBufferSize];
 
@@ -38,11 +68,7 @@ char statusBuffer[kStatusBufferSize];
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE char* tessfall_page_ad_status_buffer() {
-    return statusBuffer;
-}
-
-// A callback of break `id`; for kAdBreakDone the status is in the buffer above.
+// A callback of break `id`; for AdBreakDone the status is in the buffer above.
 EMSCRIPTEN_KEEPALIVE void tessfall_page_ad_event(int id, int callback) {
     auto& breaks = OpenBreaks();
     const auto found = breaks.find(id);
@@ -55,25 +81,25 @@ EMSCRIPTEN_KEEPALIVE void tessfall_page_ad_event(int id, int callback) {
             f();
         }
     };
-    switch (callback) {
-        case kBeforeAd:
+    switch (static_cast<AdCallback>(callback)) {
+        case AdCallback::BeforeAd:
             call(placement.beforeAd);
             break;
-        case kAfterAd:
+        case AdCallback::AfterAd:
             call(placement.afterAd);
             break;
-        case kBeforeReward:
+        case AdCallback::BeforeReward:
             if (placement.beforeReward) {
                 placement.beforeReward([id] { ShowOffer(id); });
             }
             break;
-        case kAdDismissed:
+        case AdCallback::AdDismissed:
             call(placement.adDismissed);
             break;
-        case kAdViewed:
+        case AdCallback::AdViewed:
             call(placement.adViewed);
             break;
-        case kAdBreakDone: {
+        case AdCallback::AdBreakDone: {
             statusBuffer[kStatusBufferSize - 1] = '\0';
             const std::string status(statusBuffer);
             const auto done = std::move(placement.adBreakDone);
@@ -106,35 +132,41 @@ EM_JS(void, tessfall_page_ad_config, (), {
     }
 });
 
-// Calls window.adBreak for break `id`; each callback is handed to tessfall_page_ad_event.
-EM_JS(void, tessfall_page_ad_break, (int id, const char* type, const char* name, int reward), {
+// Calls window.adBreak for break `id`; each callback is handed to tessfall_page_ad_event by its
+// number, the place of its name among `callbackNames`; adBreakDone's status is written to
+// `statusOut` (`statusSize` bytes) first.
+EM_JS(void, tessfall_page_ad_break, (int id, const char* type, const char* name, int reward,
+                                     const char* callbackNames, char* statusOut, int statusSize), {
     var open = Module.tessfallAdBreaks || (Module.tessfallAdBreaks = {});
+    var callbacks = UTF8ToString(callbackNames).split(" ");
     var ended = false;
-    var tell = function(callback) { if (!ended) _tessfall_page_ad_event(id, callback); };
+    var tell = function(callback) {
+        if (!ended) _tessfall_page_ad_event(id, callbacks.indexOf(callback));
+    };
     var done = function(info) {
         if (ended)
             return;
         var status = info && typeof info.breakStatus === "string" ? info.breakStatus : "other";
-        stringToUTF8(status, _tessfall_page_ad_status_buffer(), 64);
+        stringToUTF8(status, statusOut, statusSize);
         delete open[id];
         ended = true;
-        _tessfall_page_ad_event(id, 5);
+        _tessfall_page_ad_event(id, callbacks.indexOf("adBreakDone"));
     };
     open[id] = {done: done, show: null};
     var placement = {
         type: UTF8ToString(type),
         name: UTF8ToString(name),
-        beforeAd: function() { tell(0); },
-        afterAd: function() { tell(1); },
-        adDismissed: function() { tell(3); },
-        adViewed: function() { tell(4); },
+        beforeAd: function() { tell("beforeAd"); },
+        afterAd: function() { tell("afterAd"); },
+        adDismissed: function() { tell("adDismissed"); },
+        adViewed: function() { tell("adViewed"); },
         adBreakDone: done
     };
     if (reward) {
         placement.beforeReward = function(showAdFn) {
             if (open[id])
                 open[id].show = showAdFn;
-            tell(2);
+            tell("beforeReward");
         };
     }
     try {
@@ -186,7 +218,8 @@ void PageAdPlacement::AdBreak(Break placement) {
     const std::string type = placement.type;
     const std::string name = placement.name;
     OpenBreaks().emplace(id, std::move(placement));
-    tessfall_page_ad_break(id, type.c_str(), name.c_str(), reward ? 1 : 0);
+    tessfall_page_ad_break(id, type.c_str(), name.c_str(), reward ? 1 : 0, CallbackNames().c_str(),
+                           statusBuffer, kStatusBufferSize);
 }
 
 }  // namespace tessfall::game

@@ -161,6 +161,12 @@ ParsedPageOptions ParsePageOptions(std::string_view query) {
             } else {
                 ignore("1 or 0");
             }
+        } else if (name == "mute") {
+            if (const auto on = ParseSwitch(value)) {
+                options.muted = *on;
+            } else {
+                ignore("1 or 0");
+            }
         } else if (name == "dpr") {
             if (const auto ratio = ParsePixelRatio(value)) {
                 options.maxPixelRatio = *ratio;

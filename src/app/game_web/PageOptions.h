@@ -17,11 +17,12 @@ namespace tessfall::game {
 // outside input: each value is only compared with a fixed vocabulary or read as a bounded
 // number, never used as a path, a name to look up or code.
 struct PageOptions {
-    Tess::TessTypes tess = Tess::TessTypes::Tri1;  // ?tess=Tri1|Hexa2
-    std::optional<ColorScheme::Scheme> scheme;     // ?scheme=light|dark; none: the page's
-                                                   // prefers-color-scheme
-    engine::AdMode ads = engine::AdMode::Sim;      // ?ads=MODE (AdMode.h)
-    std::optional<std::uint32_t> seed;             // ?seed=N, 0..4294967295; none: clock
+    // ?tess=Tri1|Hexa2 and ?scheme=light|dark|contrast, for this visit only; none: the
+    // player's last choice, at first Tri1 and the page's prefers-color-scheme.
+    std::optional<Tess::TessTypes> tess;
+    std::optional<ColorScheme::Scheme> scheme;
+    engine::AdMode ads = engine::AdMode::Sim;  // ?ads=MODE (AdMode.h)
+    std::optional<std::uint32_t> seed;         // ?seed=N, 0..4294967295; none: clock
     // ?autoplay=1 (the greedy bot plays), ?autoplay=drop (a bot that drops every shape at
     // once: games end within seconds, for tests of what follows a game over), 0: nobody.
     enum class Autoplay { Off, Greedy, Drop };
@@ -29,6 +30,9 @@ struct PageOptions {
     // ?dpr=R, 1..4: the drawing buffer's highest pixel ratio (WebBackend::Options).
     double maxPixelRatio = kDefaultMaxPixelRatio;
     bool log = false;  // ?log=1: the scene's developer traces on the console
+    // ?mute=1 (no sound) or ?mute=0 (sound) for this visit, over the stored choice; none: as
+    // stored.
+    std::optional<bool> muted;
 
     // A 3× phone drawn at 2× fills 4/9 of the pixels and still looks sharp; measured in the
     // browser tests' frame-time figures at 1, 1.5, 2 and 3.

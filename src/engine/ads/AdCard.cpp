@@ -94,6 +94,7 @@ AdCard::AdCard(Scene& scene, SceneObject& parent, std::function<void()> onClose)
       badge_(AddFlatShape(scene, root_, "badge", kAdBadgeColor)),
       badgeLabel_(AddLabel(scene, root_, "badge label", kAdInkColor, TextAlign::Center)),
       header_(AddLabel(scene, root_, "header", kOnBackdrop, TextAlign::Left)),
+      closeNote_(AddLabel(scene, root_, "close note", kAdBadgeColor, TextAlign::Right)),
       close_(AddFlatShape(scene, root_, "close button", kAdCloseIdleColor)),
       cross_(AddFlatShape(scene, close_, "cross", kAdInkColor)),
       closeNumber_(AddLabel(scene, close_, "close countdown", kOnBackdrop, TextAlign::Center)),
@@ -145,6 +146,10 @@ const std::string& AdCard::CountdownText() const {
     return countdown_.GetTextLabel()->Text();
 }
 
+std::string AdCard::CloseNoteText() const {
+    return closeNote_.IsActiveSelf() ? closeNote_.GetTextLabel()->Text() : std::string();
+}
+
 void AdCard::OnCloseReleased() {
     if (closeActive_ && onClose_) {
         onClose_();
@@ -160,6 +165,9 @@ void AdCard::Update(const ScreenMetrics& screen, const AdCardTimes& times) {
                                                               : kAdCloseIdleColor);
     cross_.SetActive(closeActive_);
     closeNumber_.SetActive(!closeActive_);
+    const bool forgoes = kind_ == AdCardKind::Rewarded && closeActive_ && times.rewardIn > 0.0f;
+    closeNote_.SetActive(forgoes);
+    header_.SetActive(!forgoes);
 
     char text[64];
     std::snprintf(text, sizeof text, "%d", SecondsLeft(times.closeIn));
@@ -218,6 +226,10 @@ float AdCard::LayoutTopBar(ScreenRect area, float s) {
     const float closeX = Right(area) - margin - closeRadius;
     PlaceLabel(header_, "Advertisement", headerX, barY, kTextZ,
                FitTextHeight("Advertisement", dp(16.0f), closeX - closeRadius - dp(8) - headerX));
+    // The note in the header's place, ending just left of the button.
+    const float noteRight = closeX - closeRadius - dp(10.0f);
+    PlaceLabel(closeNote_, kCloseNote, noteRight, barY, kTextZ,
+               FitTextHeight(kCloseNote, dp(15.0f), std::max(0.0f, noteRight - headerX)));
     PlaceShape(close_, MakePolygonMesh(40, closeRadius, 0.0f), closeX, barY, kControlZ);
     close_.GetCollider()->SetSize({dp(48.0f), dp(48.0f)});
     closeRect_ = {closeX - dp(24.0f), barY - dp(24.0f), dp(48.0f), dp(48.0f)};

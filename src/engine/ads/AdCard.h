@@ -28,7 +28,8 @@ struct AdCardTimes {
 //
 // Built once, inactive, under a parent whose local units are screen pixels (AdLayout.h). The
 // close button's collider is 48 dp square; a release over it calls onClose while the button
-// works, and does nothing before.
+// works, and does nothing before. On a rewarded card whose reward is still to come, the working
+// button says beside it that closing now gives no reward (in the header's place).
 class AdCard {
   public:
     AdCard(Scene& scene, SceneObject& parent, std::function<void()> onClose);
@@ -48,6 +49,10 @@ class AdCard {
     ScreenRect CloseButtonRect() const;
     // The labels' texts, for tests: the countdown line and the number in the close button.
     const std::string& CountdownText() const;
+    // The note by the close button; empty while none shows.
+    std::string CloseNoteText() const;
+
+    static constexpr const char* kCloseNote = "Closing now gives no reward";
 
   private:
     static constexpr int kMotifCount = 24;
@@ -79,6 +84,7 @@ class AdCard {
     SceneObject& badge_;
     SceneObject& badgeLabel_;
     SceneObject& header_;
+    SceneObject& closeNote_;
     SceneObject& close_;
     SceneObject& cross_;
     SceneObject& closeNumber_;

@@ -12,6 +12,11 @@ namespace {
 
 constexpr Rgba kEdge{0.80f, 0.83f, 0.88f};
 constexpr Rgba kWhite{1.0f, 1.0f, 1.0f};
+// The dark bar: a little lighter than a dark scheme's menu card, with its light text.
+constexpr Rgba kDarkSurface{0.13f, 0.14f, 0.19f};
+constexpr Rgba kDarkEdge{0.26f, 0.28f, 0.35f};
+constexpr Rgba kDarkInk{0.93f, 0.95f, 0.98f};
+constexpr Rgba kDarkMuted{0.66f, 0.70f, 0.79f};
 
 // Behind the parent's plane, where a full-screen card's backdrop lies (AdCard.cpp), so an open
 // card covers the banner; still far in front of the scene.
@@ -49,6 +54,14 @@ void BannerBar::Show(const ScreenMetrics& screen, AdSize size, const AdCreative&
         Layout(screen, size, creative);
     }
     root_.SetActive(true);
+}
+
+void BannerBar::SetDark(bool dark) {
+    dark_ = dark;
+    bar_.GetRenderer()->GetMaterial().SetColor(dark ? kDarkSurface : kAdSurfaceColor);
+    edge_.GetRenderer()->GetMaterial().SetColor(dark ? kDarkEdge : kEdge);
+    title_.GetTextLabel()->SetColor(dark ? kDarkInk : kAdInkColor);
+    tagline_.GetTextLabel()->SetColor(dark ? kDarkMuted : kAdMutedColor);
 }
 
 void BannerBar::Hide() {

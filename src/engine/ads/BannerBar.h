@@ -9,7 +9,8 @@ namespace tessfall::engine {
 
 // The banner as drawn: a light bar of the banner's size (dp, scaled by the display scale; no
 // wider than the safe area) centred across the bottom of the safe area, with the advertiser's
-// icon, the "Ad" badge, title and tagline, and an action pill on the right. Its collider covers
+// icon, the "Ad" badge, title and tagline, and an action pill on the right; dark with light text
+// under a game in a dark scheme (SetDark). Its collider covers
 // the bar, so a press on the banner does not reach what lies under it.
 //
 // Built once, inactive, under a parent whose local units are screen pixels (AdLayout.h).
@@ -24,6 +25,9 @@ class BannerBar {
     void Show(const ScreenMetrics& screen, AdSize size, const AdCreative& creative);
     void Hide();
     bool IsShown() const;
+    // A dark bar with light text (a game in a dark scheme), or the light one; at once.
+    void SetDark(bool dark);
+    bool IsDark() const { return dark_; }
     // The bar in screen pixels.
     ScreenRect Rect() const { return rect_; }
 
@@ -45,6 +49,7 @@ class BannerBar {
     AdSize laidOutSize_;
     const AdCreative* laidOutCreative_ = nullptr;
     ScreenRect rect_;
+    bool dark_ = false;
 };
 
 }  // namespace tessfall::engine

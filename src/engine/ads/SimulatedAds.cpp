@@ -96,6 +96,18 @@ const std::string& SimulatedAds::CountdownText() const {
     return state_->card.CountdownText();
 }
 
+void SimulatedAds::SetDarkSurfaces(bool dark) {
+    state_->bannerBar.SetDark(dark);
+}
+
+bool SimulatedAds::HasDarkSurfaces() const {
+    return state_->bannerBar.IsDark();
+}
+
+std::string SimulatedAds::CloseNote() const {
+    return state_->card.IsOpen() ? state_->card.CloseNoteText() : std::string();
+}
+
 bool SimulatedAds::IsBannerShowing() const {
     return state_->bannerBar.IsShown();
 }

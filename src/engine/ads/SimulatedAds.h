@@ -81,6 +81,12 @@ class SimulatedAds final : public AdvertisingPackage {
     const std::string& CountdownText() const;
     bool IsBannerShowing() const;
     ScreenRect BannerRect() const;
+    // The banner dark with light text, for a game in a dark scheme, or light; at once.
+    void SetDarkSurfaces(bool dark);
+    bool HasDarkSurfaces() const;
+    // The line by the rewarded card's close button while closing gives no reward; empty when
+    // none shows.
+    std::string CloseNote() const;
     SceneObject& Root() const;
 
     struct State;

@@ -13,14 +13,20 @@
 namespace tessfall::engine {
 
 // The glyphs the game shows, rasterised once from a TrueType font into one texture, and the
-// layout of a line of text into textured quads over that texture. Only the characters of
-// kCharacters are baked (digits, Latin letters, a little punctuation) so the texture stays
-// small on the web; any other byte (a character outside the set, a byte of a multi-byte UTF-8
-// sequence) is skipped. GL-free: the renderer uploads `Pixels()`.
+// layout of a line of text (UTF-8) into textured quads over that texture. Only the characters
+// of kCharacters and kExtraCharacters are baked (digits, Latin letters, a little punctuation)
+// so the texture stays small on the web; any other character, and any byte that starts no
+// well-formed UTF-8 sequence, is skipped. GL-free: the renderer uploads `Pixels()`.
 class GlyphAtlas {
   public:
     static constexpr std::string_view kCharacters =
         "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz .,:;!?-+*/%()'\"#=<>_";
+    // Beyond ASCII: the middle dot between the parts of the hints, and the pause sign (two
+    // bars, the pause button's). The font gives the dot; the sign the atlas draws itself, since
+    // the font has none.
+    static constexpr char32_t kMiddleDot = U'\u00B7';
+    static constexpr char32_t kPauseSign = U'\u23F8';
+    static constexpr std::array<char32_t, 2> kExtraCharacters = {kMiddleDot, kPauseSign};
 
     // Bakes at `pixelHeight` (ascender to descender) into a width × height texture. The font is
     // a trusted file of the installation (the rasteriser does not validate fonts). False, with
@@ -55,7 +61,11 @@ class GlyphAtlas {
     };
 
     // Null for characters that were not baked.
-    const Glyph* GlyphOf(char c) const;
+    const Glyph* GlyphOf(char32_t c) const;
+    // Packs and draws the pause sign into `coverage` beside the font's glyphs (`packer` is the
+    // packing context's own); false when it does not fit.
+    bool AddPauseSign(void* packer, std::vector<std::uint8_t>& coverage, int width, int height);
+    void Store(char32_t c, const Glyph& glyph);
 
     bool baked_ = false;
     float pixelHeight_ = 1.0f;
@@ -63,6 +73,8 @@ class GlyphAtlas {
     Texture pixels_;
     std::array<Glyph, 128> glyphs_{};
     std::array<bool, 128> present_{};
+    std::array<Glyph, kExtraCharacters.size()> extraGlyphs_{};
+    std::array<bool, kExtraCharacters.size()> extraPresent_{};
 };
 
 // Reads a whole file; empty when it cannot be read.

@@ -73,6 +73,7 @@ void HeadlessBackend::GainFocus() {
 
 void HeadlessBackend::PumpEvents(InputState& input) {
     clock_ += frameStep_;
+    recording_.SetFrame(pumps_++);
     for (const Event& e : events_) {
         switch (e.kind) {
             case EventKind::PointerMove:

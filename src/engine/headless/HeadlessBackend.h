@@ -4,14 +4,15 @@
 // Supports: a scripted clock (every frame lasts FrameStep() seconds), scripted pointer, mouse
 // button, touches, keys and focus (queued, applied in order at the next frame's event pump;
 // injected keys are scripted keys), settable screen metrics, an in-memory preference store, a
-// captured log and a null renderer that keeps counts of what it was given. Depends on engine/scene
-// only (no SDL, GL or emscripten), so it builds and runs everywhere, with every warning on, for
-// tests, benchmarks and simulations.
+// captured log, a null renderer that keeps counts of what it was given and a recording sink for
+// sound (RecordingAudio.h). Depends on engine/scene only (no SDL, GL or emscripten), so it
+// builds and runs everywhere, with every warning on, for tests, benchmarks and simulations.
 
 #include "core/Vec2.h"
 #include "engine/headless/CapturedLog.h"
 #include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/headless/NullRenderDevice.h"
+#include "engine/headless/RecordingAudio.h"
 #include "engine/scene/Backend.h"
 #include "engine/scene/ForegroundState.h"
 
@@ -54,6 +55,11 @@ class HeadlessBackend final : public Backend {
     MemoryPreferenceStore& Preferences() { return prefs_; }
     CapturedLog& Log() { return log_; }
     NullRenderDevice& Renderer() { return renderer_; }
+    // What was played, frame by frame.
+    RecordingAudio& Recording() { return recording_; }
+    // Another output in place of the recording sink (a benchmark's real synthesiser); null
+    // returns to the recording. It must outlive its use.
+    void UseAudio(Audio* audio) { audio_ = audio; }
 
     // Backend
     void PumpEvents(InputState& input) override;
@@ -62,6 +68,7 @@ class HeadlessBackend final : public Backend {
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
     RenderDevice& GetRenderDevice() override { return renderer_; }
+    Audio& GetAudio() override { return audio_ != nullptr ? *audio_ : recording_; }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     // A scripted key press or release (PressKey, ReleaseKey).
     void InjectKey(Key key, bool down) override;
@@ -101,6 +108,9 @@ class HeadlessBackend final : public Backend {
     MemoryPreferenceStore prefs_;
     CapturedLog log_;
     NullRenderDevice renderer_;
+    RecordingAudio recording_;
+    Audio* audio_ = nullptr;
+    std::int64_t pumps_ = 0;  // event pumps so far: the number of the frame being run
 };
 
 }  // namespace tessfall::engine

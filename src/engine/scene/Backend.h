@@ -2,6 +2,7 @@
 
 #include "engine/scene/InputState.h"
 #include "engine/scene/RenderDevice.h"
+#include "platform/Audio.h"
 #include "platform/DebugLog.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Screen.h"
@@ -38,6 +39,9 @@ class Backend {
     // Standard error on desktop, the browser console on the web, captured lines in headless.
     virtual DebugLog& GetLog() = 0;
     virtual RenderDevice& GetRenderDevice() = 0;
+    // The sound output: SDL's audio device on desktop, Web Audio on the web, a recording sink in
+    // headless. A backend without sound still keeps the mute switch.
+    virtual Audio& GetAudio() = 0;
     // False when the app was away at any moment since the previous PumpEvents (its window
     // lost focus, was minimised or hidden; its page was hidden or blurred), so a leave and a
     // return between two frames still shows as one frame away (ForegroundState.h). Fixed by

@@ -52,6 +52,7 @@ class FrameLoop final : public Engine {
     const Camera& GetMainCamera() const override { return camera_; }
     Lighting& GetLighting() override { return lighting_; }
     PreferenceStore& GetPreferences() override { return backend_.GetPreferences(); }
+    Audio& GetAudio() override { return backend_.GetAudio(); }
     bool IsInForeground() const override { return inForeground_; }
     DebugLog& GetLog() override { return backend_.GetLog(); }
     void Quit() override { backend_.RequestQuit(); }

@@ -109,10 +109,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         error = "renderer: " + error;
         return nullptr;
     }
+    backend->audio_ = std::make_unique<SdlAudio>(backend->log_);
     return backend;
 }
 
 SdlBackend::~SdlBackend() {
+    audio_.reset();
     renderer_.reset();
     window_.reset();
     SDL_Quit();

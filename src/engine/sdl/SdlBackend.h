@@ -7,8 +7,9 @@
 // leaving the app (IsInForeground false, everything held released); the preference file in
 // SDL's per-user preference folder (PrefsFile.h); the debug log on standard error; quitting by
 // window close, SIGINT/SIGTERM (SDL turns them into a quit event), SIGHUP/SIGQUIT (passed on as
-// SIGTERM by SdlWindow) or Engine::Quit. Safe area:
-// the whole drawable (desktop windows have no notches).
+// SIGTERM by SdlWindow) or Engine::Quit; sound on SDL's default audio device, opened with the
+// window (SdlAudio.h: silent, with one log line, without a device). Safe area: the whole
+// drawable (desktop windows have no notches).
 //
 // Pacing (Run): vsync when the driver offers it; when presenting does not wait for the display,
 // frames are capped at the display's refresh rate (60 when unknown) by sleeping to deadlines
@@ -22,6 +23,7 @@
 #include "engine/scene/Backend.h"
 #include "engine/scene/ForegroundState.h"
 #include "engine/sdl/PrefsFile.h"
+#include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlWindow.h"
 
 #include <cstdint>
@@ -72,6 +74,7 @@ class SdlBackend final : public Backend {
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return sceneLog_ != nullptr ? *sceneLog_ : log_; }
     RenderDevice& GetRenderDevice() override { return *renderer_; }
+    Audio& GetAudio() override { return *audio_; }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     // Pushes an SDL_KEYDOWN / SDL_KEYUP for the key's SDL keycode onto SDL's event queue.
     void InjectKey(Key key, bool down) override;
@@ -106,6 +109,7 @@ class SdlBackend final : public Backend {
     // Declared before the renderer: the context must outlive the GL objects.
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<SdlAudio> audio_;  // closed before SDL quits
     ForegroundState foreground_;
     std::vector<SDL_Event> held_;  // taken from SDL while waiting out of sight
     bool quitRequested_ = false;

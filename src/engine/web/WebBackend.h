@@ -4,6 +4,7 @@
 #include "engine/scene/ForegroundState.h"
 #include "engine/web/ConsoleLog.h"
 #include "engine/web/LocalStoragePreferences.h"
+#include "engine/web/WebAudio.h"
 #include "engine/web/WebMapping.h"
 
 #include <emscripten/html5.h>
@@ -26,7 +27,8 @@ namespace tessfall::engine::web {
 // touch scaled by the drawing buffer's own factor; a cap on the drawing buffer's pixel ratio; the
 // safe area from the page's env(safe-area-inset-*), read through the #safe-area-probe element's
 // padding; the display scale from devicePixelRatio; preferences on localStorage; the debug log on
-// the console; a requestAnimationFrame loop that stops while the page is hidden or the WebGL
+// the console; sound on Web Audio from the page's first gesture on (WebAudio.h); a
+// requestAnimationFrame loop that stops while the page is hidden or the WebGL
 // context is lost and resumes when it is back (the frame loop's frame-time cap keeps the first
 // frame after sane). Input that arrives while frames are stopped is dropped, and whatever was held
 // when they stopped is released in the first frame after, so nothing done meanwhile is replayed. A
@@ -84,6 +86,7 @@ class WebBackend final : public Backend {
     DebugLog& GetLog() override { return options_.sceneLog != nullptr ? *options_.sceneLog : log_; }
     // While the context is lost (no renderer), a device that draws nothing.
     RenderDevice& GetRenderDevice() override;
+    Audio& GetAudio() override { return audio_; }
     bool IsInForeground() const override { return foreground_.IsInForeground(); }
     void InjectKey(Key key, bool down) override;
     void RequestQuit() override;
@@ -162,6 +165,7 @@ class WebBackend final : public Backend {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_;
     ConsoleLog log_;
     LocalStoragePreferences preferences_;
+    WebAudio audio_;
     std::unique_ptr<RenderDevice> renderDevice_;
     NoRenderDevice noRenderDevice_;
     ForegroundState foreground_;

@@ -2,6 +2,7 @@
 // inside the safe area, and the text estimate the layouts size their labels by never falls
 // short of the renderer's font.
 
+#include "engine/ads/AdCard.h"
 #include "engine/ads/AdCreative.h"
 #include "engine/ads/AdLayout.h"
 #include "engine/ads/SimulatedAds.h"
@@ -146,6 +147,26 @@ TEST_P(AdLayoutTest, TheCardAndTheBannerStayInsideTheSafeArea) {
         ExpectInsideTheSafeArea(ads, show % 2 == 0 ? "interstitial" : "rewarded");
         const ScreenRect close = ads.CloseButtonRect();
         EXPECT_GE(close.width, 44.0f * scale);  // a touch target a finger can hit
+        if (show % 2 == 1) {
+            // Closing works before the reward is due: the note says what closing forgoes,
+            // inside the safe area, clear of the badge and of the button.
+            for (int i = 0; i < 33; ++i) {
+                loop.RunFrame();
+            }
+            ASSERT_FALSE(ads.CloseNote().empty());
+            ExpectInsideTheSafeArea(ads, "rewarded, close note");
+            Bounds note;
+            Bounds badge;
+            ForEachActive(ads.Root(), [&](const SceneObject& object) {
+                if (object.GetName() == "close note") {
+                    note = ScreenBounds(object, loop.GetMainCamera());
+                } else if (object.GetName() == "badge") {
+                    badge = ScreenBounds(object, loop.GetMainCamera());
+                }
+            });
+            EXPECT_LE(note.right, close.x + close.width * 0.5f - 18.0f * scale);
+            EXPECT_GE(note.left, badge.right);
+        }
         interstitial->Destroy();
         rewarded->Destroy();
     }
@@ -183,6 +204,7 @@ TEST(AdTextEstimate, IsNeverNarrowerThanTheFontDrawsTheAdvertisementsText) {
                                       "Reward granted",
                                       "You can close this ad in 10 s",
                                       "You can close this ad now",
+                                      AdCard::kCloseNote,
                                       "88"};
     for (const AdCreative& ad : kAdCreatives) {
         texts.insert(texts.end(), {ad.title, ad.tagline, ad.details, ad.action});

@@ -9,6 +9,7 @@
 #include "engine/gl/GlyphAtlas.h"
 #include "engine/headless/CapturedLog.h"
 #include "engine/headless/MemoryPreferenceStore.h"
+#include "engine/headless/RecordingAudio.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/sdl/SdlWindow.h"
 
@@ -38,6 +39,7 @@ class PhoneWindowBackend final : public Backend {
     PreferenceStore& GetPreferences() override { return prefs_; }
     DebugLog& GetLog() override { return log_; }
     RenderDevice& GetRenderDevice() override { return renderer_; }
+    Audio& GetAudio() override { return audio_; }
     bool IsInForeground() const override { return true; }
     void InjectKey(Key, bool) override {}
     void RequestQuit() override {}
@@ -49,6 +51,7 @@ class PhoneWindowBackend final : public Backend {
     ScreenMetrics metrics_;
     MemoryPreferenceStore prefs_;
     CapturedLog log_;
+    RecordingAudio audio_;
     double clock_ = 0.0;
 };
 

@@ -143,6 +143,41 @@ TEST_F(SimulatedAdsTest, ClosingARewardedCardBeforeItsEndGrantsNothing) {
     EXPECT_THAT(heard.events, ElementsAre("closed"));
 }
 
+// While the reward is still to come, the working close button says closing now gives none;
+// before the button works, once the reward is granted and on an interstitial it says nothing.
+TEST_F(SimulatedAdsTest, TheRewardedCardSaysClosingNowGivesNoReward) {
+    SimulatedAds ads(loop);
+    std::shared_ptr<RewardedAd> ad = LoadedRewarded(ads);
+    const SceneObject* header = nullptr;
+    for (int i = 0; i < ads.Root().ChildCount(); ++i) {
+        for (int j = 0; j < ads.Root().GetChild(i).ChildCount(); ++j) {
+            if (ads.Root().GetChild(i).GetChild(j).GetName() == "header") {
+                header = &ads.Root().GetChild(i).GetChild(j);
+            }
+        }
+    }
+    ASSERT_NE(header, nullptr);
+    ad->Show();
+    EXPECT_EQ(ads.CloseNote(), "");
+    EXPECT_TRUE(header->IsActiveSelf());
+    Seconds(3.2);
+    ASSERT_TRUE(ads.IsCloseButtonActive());
+    EXPECT_EQ(ads.CloseNote(), "Closing now gives no reward");
+    EXPECT_FALSE(header->IsActiveSelf());  // the note stands in its place
+    Seconds(7.0);
+    ASSERT_EQ(ads.CountdownText(), "Reward granted");
+    EXPECT_EQ(ads.CloseNote(), "");
+    EXPECT_TRUE(header->IsActiveSelf());
+    Tap(ads.CloseButtonRect());
+    loop.RunFrame();
+
+    std::shared_ptr<InterstitialAd> interstitial = LoadedInterstitial(ads);
+    interstitial->Show();
+    Seconds(5.2);
+    ASSERT_TRUE(ads.IsCloseButtonActive());
+    EXPECT_EQ(ads.CloseNote(), "");
+}
+
 TEST_F(SimulatedAdsTest, AnInterstitialCanBeClosedOnlyAfterItsCountdown) {
     SimulatedAds ads(loop);
     std::shared_ptr<InterstitialAd> ad = LoadedInterstitial(ads);
@@ -337,6 +372,37 @@ TEST_F(SimulatedAdsTest, ABannerAppearsAtTheBottomOfTheSafeAreaOnceLoadedAndTake
     EXPECT_FALSE(ads.IsBannerShowing());
     Tap(bar);
     EXPECT_EQ(game.presses, 1);
+}
+
+// Under a game in a dark scheme the banner is dark with light text, and changes at once.
+TEST_F(SimulatedAdsTest, TheBannerIsDarkUnderADarkGame) {
+    SimulatedAds ads(loop);
+    std::shared_ptr<BannerView> banner =
+        ads.CreateBannerView("banner", ads.AnchoredAdaptiveBannerSize(392), AdPosition::Bottom);
+    banner->LoadAd(AdRequest::Builder().Build());
+    Seconds(1.6);
+    ASSERT_TRUE(ads.IsBannerShowing());
+    const auto part = [&](const char* name) -> const SceneObject& {
+        const SceneObject& bar = ads.Root().GetChild(ads.Root().ChildCount() - 1);
+        for (int i = 0; i < bar.ChildCount(); ++i) {
+            if (bar.GetChild(i).GetName() == name) {
+                return bar.GetChild(i);
+            }
+        }
+        ADD_FAILURE() << "no " << name;
+        return bar;
+    };
+    const auto lightness = [](Rgba c) { return (c.r + c.g + c.b) / 3.0f; };
+    EXPECT_FALSE(ads.HasDarkSurfaces());
+    EXPECT_GT(lightness(part("bar").GetRenderer()->GetMaterial().Color()), 0.9f);
+    ads.SetDarkSurfaces(true);
+    EXPECT_TRUE(ads.HasDarkSurfaces());
+    EXPECT_LT(lightness(part("bar").GetRenderer()->GetMaterial().Color()), 0.2f);
+    EXPECT_GT(lightness(part("title").GetTextLabel()->Color()), 0.85f);
+    EXPECT_GT(lightness(part("tagline").GetTextLabel()->Color()), 0.6f);
+    ads.SetDarkSurfaces(false);
+    EXPECT_GT(lightness(part("bar").GetRenderer()->GetMaterial().Color()), 0.9f);
+    EXPECT_LT(lightness(part("title").GetTextLabel()->Color()), 0.2f);
 }
 
 struct BannerSizeCase {

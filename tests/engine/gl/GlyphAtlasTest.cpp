@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 namespace tessfall::engine {
 namespace {
 
@@ -81,6 +85,85 @@ TEST_F(GlyphAtlasTest, CharactersOutsideTheSetAreSkipped) {
     ASSERT_EQ(odd.uvs.size(), 2u * 4u);
     EXPECT_EQ(odd.uvs, plain.uvs);
     EXPECT_EQ(odd.positions, plain.positions);
+}
+
+// The hints' separator and the pause sign, beyond ASCII: each UTF-8 sequence is one character
+// with a quad of its own, and a sequence cut short skips only its own bytes.
+TEST_F(GlyphAtlasTest, TheMiddleDotAndThePauseSignAreOneCharacterEach) {
+    const std::string dot = "\u00B7";
+    const std::string pause = "\u23F8";
+    ASSERT_EQ(dot.size(), 2u);
+    ASSERT_EQ(pause.size(), 3u);
+    Mesh mesh;
+    const float width = atlas_.AppendLine("a" + dot + "b" + pause, 1.0f, TextAlign::Left, mesh);
+    EXPECT_EQ(mesh.positions.size(), 4u * 4u);
+    EXPECT_NEAR(width,
+                atlas_.MeasureLine("ab", 1.0f) + atlas_.MeasureLine(dot, 1.0f) +
+                    atlas_.MeasureLine(pause, 1.0f),
+                1e-5f);
+    // The dot is as narrow as a blank, the sign about as wide as a digit.
+    EXPECT_NEAR(atlas_.MeasureLine(dot, 1.0f), atlas_.MeasureLine(" ", 1.0f), 0.05f);
+    EXPECT_NEAR(atlas_.MeasureLine(pause, 1.0f), atlas_.MeasureLine("0", 1.0f), 0.1f);
+
+    const struct {
+        const char* text;
+        const char* same;
+    } cut[] = {{"\xE2\x8F"
+                "A",
+                "A"},
+               {"A\xC2", "A"},
+               {"\x8F\xB8"
+                "A",
+                "A"},
+               {"\xF8\x88\x80\x80\x80"
+                "B",
+                "B"}};
+    for (const auto& c : cut) {
+        EXPECT_EQ(atlas_.MeasureLine(c.text, 1.0f), atlas_.MeasureLine(c.same, 1.0f)) << c.same;
+    }
+}
+
+// The pause sign is drawn by the atlas: two solid bars as tall as a capital, standing on the
+// baseline, with clear texels between and around them.
+TEST_F(GlyphAtlasTest, ThePauseSignIsTwoBarsAsTallAsACapital) {
+    Mesh sign;
+    Mesh capital;
+    atlas_.AppendLine("\u23F8", 10.0f, TextAlign::Left, sign);
+    atlas_.AppendLine("H", 10.0f, TextAlign::Left, capital);
+    ASSERT_EQ(sign.positions.size(), 4u);
+    ASSERT_EQ(capital.positions.size(), 4u);
+    const auto span = [](const Mesh& m) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const Vec3& p : m.positions) {
+            lo = std::fmin(lo, p.y);
+            hi = std::fmax(hi, p.y);
+        }
+        return std::pair{lo, hi};
+    };
+    // Both quads have a texel of margin, less than 0.25 units at this height.
+    EXPECT_NEAR(span(sign).first, span(capital).first, 0.45f);
+    EXPECT_NEAR(span(sign).second, span(capital).second, 0.45f);
+
+    // Across the middle row of its texture cell: clear, a bar, clear, a bar, clear.
+    const Texture& image = atlas_.Pixels();
+    float u0 = 1.0f, u1 = 0.0f, v0 = 1.0f, v1 = 0.0f;
+    for (const Vec2& uv : sign.uvs) {
+        u0 = std::fmin(u0, uv.x);
+        u1 = std::fmax(u1, uv.x);
+        v0 = std::fmin(v0, uv.y);
+        v1 = std::fmax(v1, uv.y);
+    }
+    const int row = static_cast<int>((v0 + v1) * 0.5f * static_cast<float>(image.height));
+    std::string runs;
+    for (int x = static_cast<int>(std::lround(u0 * image.width));
+         x < static_cast<int>(std::lround(u1 * image.width)); ++x) {
+        const int alpha = image.pixels[static_cast<std::size_t>((row * image.width + x) * 4 + 3)];
+        const char kind = alpha > 200 ? '#' : alpha < 40 ? '.' : '~';
+        if (kind != '~' && (runs.empty() || runs.back() != kind)) {
+            runs += kind;
+        }
+    }
+    EXPECT_EQ(runs, ".#.#.");
 }
 
 TEST(GlyphAtlasBake, RefusesDataThatIsNotAFontAndGlyphsThatDoNotFit) {

@@ -1,6 +1,7 @@
 #include "engine/headless/HeadlessApp.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/scene/FrameLoop.h"
+#include "platform/Component.h"
 #include "platform/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,47 @@ TEST(HeadlessBackendTest, ScriptedFocusLeavesTheForegroundFromTheFrameThatApplie
     EXPECT_FALSE(loop.IsInForeground());
     loop.RunFrame();
     EXPECT_TRUE(loop.IsInForeground());
+}
+
+// A component that plays a turn in every frame whose number is a multiple of three.
+class EveryThirdFrameTurns final : public Component {
+  public:
+    void Update() override {
+        if (GetEngine().FrameCount() % 3 == 0) {
+            GetEngine().GetAudio().Play(SoundEffect::Turn);
+            GetEngine().GetAudio().Play(SoundEffect::RowClear, 2);
+        }
+    }
+};
+
+// The recording sink stamps each effect with the frame loop's number of the frame that played
+// it; while muted nothing is recorded; another output can stand in for it.
+TEST(HeadlessBackendTest, TheSoundIsRecordedWithTheFrameThatPlayedIt) {
+    HeadlessBackend backend;
+    FrameLoop loop(backend);
+    loop.GetScene().CreateObject("player").AddComponent<EveryThirdFrameTurns>();
+    for (int i = 0; i < 4; ++i) {
+        loop.RunFrame();
+    }
+    loop.GetAudio().SetMuted(true);
+    for (int i = 0; i < 3; ++i) {
+        loop.RunFrame();
+    }
+    EXPECT_TRUE(backend.Recording().IsMuted());
+    using Played = RecordingAudio::Played;
+    EXPECT_EQ(backend.Recording().Record(), (std::vector<Played>{{0, SoundEffect::Turn, 0},
+                                                                 {0, SoundEffect::RowClear, 2},
+                                                                 {3, SoundEffect::Turn, 0},
+                                                                 {3, SoundEffect::RowClear, 2}}));
+    EXPECT_EQ(Describe(backend.Recording().Record()[1]), "rowClear(2)");
+
+    RecordingAudio other;
+    backend.UseAudio(&other);
+    for (int i = 0; i < 3; ++i) {
+        loop.RunFrame();
+    }
+    EXPECT_EQ(other.Record().size(), 2u);
+    EXPECT_EQ(backend.Recording().Record().size(), 4u);
 }
 
 TEST(HeadlessApp, BuildsTheSceneOnceOnItsScreenAndSeesEachFrameAfterItIsDrawn) {
