@@ -45,10 +45,23 @@ std::string Describe(Launch& launch) {
 
 WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
     SoakBackend& backend = launch.Backend();
+    WayOutResult result;
+    // A finger or the mouse held on a button slides off it before it lets go, so that
+    // letting go presses nothing (it could be QUIT).
+    if (backend.IsMouseDown() || !backend.HeldTouches().empty()) {
+        const Vec2 away(-10000.0f, -10000.0f);
+        if (backend.IsMouseDown()) {
+            backend.MovePointer(away);
+        }
+        for (const std::int64_t id : backend.HeldTouches()) {
+            backend.MoveTouch(id, away);
+        }
+        runFrame();
+        ++result.frames;
+    }
     backend.ReleaseEverything();
     std::vector<ButtonBehaviour*> buttons;
     std::int64_t waitUntil = 0;
-    WayOutResult result;
     std::string lastAction = "none";
     for (std::int64_t f = 0; f < kWayOutFrames; ++f) {
         // A press or a key of the frame before is let go first, in a frame of its own.
