@@ -111,10 +111,6 @@ void Watch::FollowGame() {
     }
     game_ = game;
     Attach(*game_, *this);
-    if (gamesSeen_.insert(game_).second) {
-        // An app built now (the other tiling's, at its first switch) warms up as the first did.
-        playFrames_ = 0;
-    }
     stepsSeen_ = game_->GetStepCount();
     haltedBefore_ = false;
     serial_ = -1;
@@ -381,9 +377,9 @@ void Watch::CheckObjects() {
                          launch_.Loop().IsInForeground();
     lastFramePlaying_ = playing;
     if (playing) {
-        ++playFrames_;
+        ++playFrames_[game_];
     }
-    if (lastObjects_ >= 0 && pool >= lastPool_ && playing && playFrames_ > kWarmPlayFrames) {
+    if (lastObjects_ >= 0 && pool >= lastPool_ && playing && playFrames_[game_] > kWarmPlayFrames) {
         std::int64_t poolNodes = 0;
         for (std::int64_t i = lastPool_; i < pool; ++i) {
             poolNodes += CountNodes(*repository[static_cast<std::size_t>(i)].instance);

@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -63,8 +62,11 @@ class Watch {
     // Whether the last frame was one of play: the game advanced, and at its end no menu and no
     // card was up and the app was in front.
     bool WasPlaying() const { return lastFramePlaying_; }
-    // Frames of play in this start.
-    std::int64_t PlayFrames() const { return playFrames_; }
+    // Frames of play in this start, on the app in play now.
+    std::int64_t PlayFrames() const {
+        const auto it = playFrames_.find(game_);
+        return it != playFrames_.end() ? it->second : 0;
+    }
 
     // Frames of play before the object rule applies: the first game's first moments make the
     // pool's first tiles and digits.
@@ -87,9 +89,8 @@ class Watch {
     std::optional<Broken> found_;
     std::int64_t frame_ = 0;
 
-    FallGameBehaviour* game_ = nullptr;             // the game the watcher component is on
-    std::set<const FallGameBehaviour*> gamesSeen_;  // one per tiling's app
-    std::uint64_t stepsSeen_ = 0;  // the game's step count at the watcher's last run
+    FallGameBehaviour* game_ = nullptr;  // the game the watcher component is on
+    std::uint64_t stepsSeen_ = 0;        // the game's step count at the watcher's last run
     bool steppedThisFrame_ = false;
     bool haltedBefore_ = false;  // the game was halted at the watcher's last run
     std::int64_t serial_ = -1;   // games started when last seen
@@ -113,7 +114,9 @@ class Watch {
     std::int64_t lastObjects_ = -1;
     std::int64_t lastPool_ = -1;
     std::int64_t poolBound_ = 0;  // 0 until the first game's first frame
-    std::int64_t playFrames_ = 0;
+    // Frames of play by app (one per tiling): each warms up on its own, as it makes its lazy
+    // objects (the queue's holders, ...) at its own first frames of play.
+    std::map<const FallGameBehaviour*, std::int64_t> playFrames_;
     bool lastFramePlaying_ = false;
 };
 

@@ -62,22 +62,34 @@ WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
     backend.ReleaseEverything();
     std::vector<ButtonBehaviour*> buttons;
     std::int64_t waitUntil = 0;
-    std::string lastAction = "none";
+    // What the way out did, latest last, for the detail of a way out that went wrong.
+    std::vector<std::string> actions;
+    const auto note = [&](std::int64_t f, const std::string& what) {
+        if (actions.size() == 8) {
+            actions.erase(actions.begin());
+        }
+        actions.push_back(std::to_string(f) + ": " + what);
+    };
     for (std::int64_t f = 0; f < kWayOutFrames; ++f) {
         // A press or a key of the frame before is let go first, in a frame of its own.
         if (backend.IsMouseDown()) {
             backend.ReleasePointer();
+            note(f, "let go");
         } else if (backend.IsKeyDown(Key::Escape)) {
             backend.ReleaseKey(Key::Escape);
+            note(f, "Escape up");
         } else if (backend.IsAway()) {
             backend.GainFocus();
+            note(f, "back");
         } else if (f >= waitUntil) {
             const MenuBehaviour* top = launch.Manager().TopMenu();
             if (launch.IsCardUp()) {
                 if (const auto close = launch.CardCloseButton()) {
                     backend.PressPointer(*close);
+                    note(f, "pressed the card's close");
                 } else {
                     backend.PressKey(Key::Escape);
+                    note(f, "Escape down on the card");
                 }
                 waitUntil = f + 20;
             } else if (top != nullptr) {
@@ -89,13 +101,14 @@ WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
                 }
                 if (button != nullptr) {
                     const Vec2 at = ScreenPointOf(launch.Loop(), *button);
-                    lastAction = "pressed " + button->GetSceneObject().GetName() + " (" +
-                                 button->message + ") at " + std::to_string(at.x) + ", " +
-                                 std::to_string(at.y) + " on " + Describe(launch);
+                    note(f, "pressed " + button->GetSceneObject().GetName() + " (" +
+                                button->message + ") at " + std::to_string(at.x) + ", " +
+                                std::to_string(at.y) + " on " + Describe(launch));
                     backend.PressPointer(at);
                     waitUntil = f + 5;
                 } else {
                     backend.PressKey(Key::Escape);
+                    note(f, "Escape down on " + Describe(launch));
                     waitUntil = f + 30;
                 }
             }
@@ -104,7 +117,10 @@ WayOutResult FindWayOut(Launch& launch, const std::function<void()>& runFrame) {
         runFrame();
         ++result.frames;
         if (backend.IsQuitRequested()) {
-            result.detail = "the way out ended the app; its last press: " + lastAction;
+            result.detail = "the way out ended the app; what it did:";
+            for (const std::string& action : actions) {
+                result.detail += " [" + action + "]";
+            }
             return result;
         }
         if (launch.Game().GetStepCount() != steps && launch.Manager().TopMenu() == nullptr &&
