@@ -103,7 +103,8 @@ Launch::Launch(JobContext& context, int index)
       index_number_(index),
       backend_(context.prefs, context.log, context.trace, context.frame),
       loop_(backend_),
-      draws_(static_cast<std::uint32_t>(StreamSeed(context.options.seed, 100 + index)), {}) {
+      draws_(static_cast<std::uint32_t>(StreamSeed(context.options.seed, 100 + index)), {},
+             bots::ShapeDraws::Recording::Off) {
     context.prefs.Start();
     backend_.Headless().SetScreenMetrics(context.screen);
 

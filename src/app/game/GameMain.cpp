@@ -80,7 +80,7 @@ int RunGame(const game::GameOptions& options) {
     scene::TraceLog traces(standardError, options.log);
     // One draw sequence for the whole run, game after game; the autoplay's trials freeze it.
     const std::uint32_t seed = options.seed.value_or(ShapeRandom::ClockSeed());
-    bots::ShapeDraws draws(seed, {});
+    bots::ShapeDraws draws(seed, {}, bots::ShapeDraws::Recording::Off);
     game::Autoplay autoplay(
         draws, options.dropBot ? game::Autoplay::Player::Drop : game::Autoplay::Player::Greedy);
     std::optional<scene::GameSession> session;
