@@ -19,7 +19,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,12 +36,6 @@ std::int64_t ResidentKb() {
     const int read = std::fscanf(file, "%lld %lld", &pages, &resident);
     std::fclose(file);
     return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-std::int64_t PeakResidentKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 void Add(ChaosAds::Stats& sum, const ChaosAds::Stats& s) {
@@ -183,6 +176,11 @@ class JobRun {
                 if (context_.frame == warmFrame) {
                     result_.rssWarmKb = ResidentKb();
                 }
+                // The peak as sampled: a forked job's own maximum (getrusage) leaves out the
+                // pages it shares with the parent.
+                if (context_.frame % 4096 == 0) {
+                    result_.peakRssKb = std::max(result_.peakRssKb, ResidentKb());
+                }
                 if (progress_) {
                     progress_(context_.frame);
                 }
@@ -199,7 +197,7 @@ class JobRun {
         result_.launches = context_.launches;
         result_.inputEvents = context_.trace.Total();
         result_.rssEndKb = ResidentKb();
-        result_.peakRssKb = PeakResidentKb();
+        result_.peakRssKb = std::max(result_.peakRssKb, result_.rssEndKb);
         if (launch_ && launch_->Chaos() != nullptr) {
             Add(result_.chaos, launch_->Chaos()->GetStats());
         }

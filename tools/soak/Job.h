@@ -28,7 +28,7 @@ struct JobResult {
     ChaosAds::Stats chaos;       // over every start
     std::int64_t rssWarmKb = 0;  // resident set once warm (after a tenth of the frames)
     std::int64_t rssEndKb = 0;
-    std::int64_t peakRssKb = 0;
+    std::int64_t peakRssKb = 0;  // the highest of the samples (every 4096 frames) and the end
     // For the record of a broken rule: the latest input events and debug-log lines.
     std::vector<std::string> input;
     std::vector<std::string> log;
