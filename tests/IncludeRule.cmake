@@ -36,12 +36,13 @@ set(rules
   "engine/sdl       |      | platform engine/scene engine/gl engine/audio engine/sdl"
   "engine/web       |      | core platform engine/scene engine/gl engine/audio engine/web"
   "app/autoplay     | PURE | platform bots view engine/scene app/autoplay"
-  "app/game         | PURE | tess logic bots view scene engine/ads engine/sdl app/autoplay app/game"
+  "app/game         | PURE | tess logic bots platform lifecycle view scene engine/ads engine/sdl app/autoplay app/game"
   "app/game_web     |      | core tess logic bots view shell scene engine/ads engine/web app/autoplay app/game_web"
   "app/sandbox      | PURE | core platform engine/mesh engine/sdl app/sandbox"
   "app/sandbox_web  |      | platform engine/scene engine/mesh engine/web app/sandbox app/sandbox_web"
   "tools/sim        | PURE | tess logic bots sim"
   "tools/mathprobe  | PURE | core"
+  "tools/soak       | PURE | core tess logic bots platform lifecycle view shell scene engine/scene engine/headless engine/ads engine/sdl app/autoplay soak"
 )
 
 set(impure_system_headers "^(SDL|SDL2/|X11/|emscripten|GLES2/|GLES3/|EGL/|GL/)")

@@ -5,9 +5,10 @@
 
 namespace tessfall::bots {
 
-ShapeDraws::ShapeDraws(std::uint32_t seed, std::vector<int> scripted)
+ShapeDraws::ShapeDraws(std::uint32_t seed, std::vector<int> scripted, Recording recording)
     : state(std::make_shared<State>(seed)) {
     state->scripted = std::move(scripted);
+    state->recording = recording == Recording::Kept;
 }
 
 RandomSource ShapeDraws::Source() {
@@ -29,7 +30,9 @@ int ShapeDraws::State::Next(int n) {
     } else {
         value = generator.Next(n);
     }
-    drawn.push_back(value);
+    if (recording) {
+        drawn.push_back(value);
+    }
     return value;
 }
 

@@ -10,7 +10,9 @@ namespace tessfall::bots {
 
 // The shape draws of one game the tool plays or replays: the scripted values first, one per
 // draw, then the generator seeded with `seed` from its first draw. Every value handed out is
-// recorded, so a played game can be written as a script.
+// recorded, so a played game can be written as a script, unless recording is off: a game that
+// runs for hours (the programs' own draws, game after game) keeps no record that grows with
+// every shape.
 //
 // Identity: Source() hands out callables that share this object's state, and so do copies of a
 // game made with one. While frozen, draws return 0 and neither advance nor record anything: the
@@ -19,7 +21,10 @@ namespace tessfall::bots {
 // and the games made with them belong to one thread at a time.
 class ShapeDraws {
   public:
-    ShapeDraws(std::uint32_t seed, std::vector<int> scripted);
+    enum class Recording { Kept, Off };
+
+    ShapeDraws(std::uint32_t seed, std::vector<int> scripted,
+               Recording recording = Recording::Kept);
 
     RandomSource Source();
     const std::vector<int>& Drawn() const { return state->drawn; }
@@ -35,6 +40,7 @@ class ShapeDraws {
         std::size_t nextScripted = 0;
         std::vector<int> drawn;
         bool frozen = false;
+        bool recording = true;
     };
 
     std::shared_ptr<State> state;

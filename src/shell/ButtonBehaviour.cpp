@@ -31,13 +31,19 @@ void ButtonBehaviour::OnPointerPressed() {
 
 void ButtonBehaviour::OnPointerReleased() {
     pressed = false;
-    if (mouseOver) {
-        GetEngine().GetAudio().Play(SoundEffect::ButtonPress);
-        if (onClick.IsBound()) {
-            onClick.Raise();
-        } else {
-            MainManager::ProcessMessage(message);
-        }
+    UpdatePressed();
+}
+
+void ButtonBehaviour::OnPointerReleasedOver() {
+    // The engine's word that the release is over the collider, rather than mouseOver alone: a
+    // button hidden while the pointer was over it hears no leave, and its mouseOver stays set
+    // until the pointer next enters and leaves it.
+    mouseOver = true;
+    GetEngine().GetAudio().Play(SoundEffect::ButtonPress);
+    if (onClick.IsBound()) {
+        onClick.Raise();
+    } else {
+        MainManager::ProcessMessage(message);
     }
     UpdatePressed();
 }

@@ -32,6 +32,8 @@ class ButtonBehaviour : public Component {
     void Update() override;
     void OnPointerPressed() override;
     void OnPointerReleased() override;
+    // A release over the button after a press that began on it: the click.
+    void OnPointerReleasedOver() override;
     void OnPointerEntered() override;
     void OnPointerLeft() override;
 

@@ -203,6 +203,10 @@ void FallGameBehaviour::Update() {
     ProcessRowElimination();
     ProcessDust();
     if (output.gameOver) {
+        // The field stays as the game ended, under the menus: an elimination still on screen
+        // is cut short, so that the well shows the blocks the rules hold.
+        EndRowElimination();
+        RefreshFallenBlocks();
         GameOver();
         // Whatever comes next (the continue offer, the game-over menu) is not a game's start.
         if (levelPickerBehaviour != nullptr) {
@@ -340,14 +344,19 @@ void FallGameBehaviour::ProcessRowElimination() {
         fallProgress =
             std::max((lastRowEliminationTime - kFlashSeconds) / kSlideSecondsPerCell, 0.0f);
     } else {
-        fallenBlocks = &logic->fallenBlocks;
-        if (ghostShape != nullptr) {
-            ghostShape->SetActive(true);
-        }
-        lastElimination.reset();
-        fallProgress = 0.0f;
+        EndRowElimination();
     }
     lastRowEliminationTime += GetEngine().DeltaTime();
+}
+
+void FallGameBehaviour::EndRowElimination() {
+    fallenBlocks = &logic->fallenBlocks;
+    if (ghostShape != nullptr) {
+        ghostShape->SetActive(true);
+    }
+    lastElimination.reset();
+    fallProgress = 0.0f;
+    showDeletedBlocks = false;
 }
 
 void FallGameBehaviour::ProcessDust() {

@@ -106,6 +106,12 @@ class FallGameBehaviour : public GameBehaviour {
     std::uint64_t GetStepCount() const { return stepCount; }
     // Radians the falling shape has turned since it came in, as it is shown.
     float GetShapeRotation() const { return shapeTargetRotation; }
+    // The block object of each cell, by the well's mapping index (null off the well); empty
+    // before Init. They live as long as the driver.
+    const std::vector<SceneObject*>& GetBlockObjects() const { return fallenTiles; }
+    // An elimination's flash or slide is on screen: the blocks show its snapshot, not the
+    // rules' live blocks. Ends at the first step after the animation's time.
+    bool IsShowingElimination() const { return lastElimination != nullptr; }
     // Games started since Init, the first one included.
     std::uint64_t GetGameCount() const { return gameCount; }
 
@@ -156,6 +162,8 @@ class FallGameBehaviour : public GameBehaviour {
     // is this frame's time after the turn pause.
     void ApproachLanding(float fallTime, StepInput& input) const;
     void ProcessRowElimination();
+    // The blocks shown are the rules' again, the elimination's snapshot let go.
+    void EndRowElimination();
     void ProcessDust();
     void ProcessOutput();
     void ProcessOutputNewShape();

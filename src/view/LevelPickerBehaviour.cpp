@@ -113,7 +113,9 @@ bool LevelPickerBehaviour::dispatchMouse() {
     const Engine& engine = GetEngine();
     const Input& input = engine.GetInput();
     const bool down = input.IsPointerPressed();
-    const bool up = input.IsPointerReleased();
+    // A press let go while the game was halted (a menu up, the app away: no call here) ends
+    // all the same, or the column would hold the game until the next press.
+    const bool up = input.IsPointerReleased() || (pressed && !input.IsPointerHeld());
     const Vec3 world = engine.GetMainCamera().ScreenToWorld(Vec3(input.PointerPosition(), 0.0f));
     const Vec3 local = world - main->WorldPosition();
     // Level k is chosen by local.y / delta.y in [k − 1.5, k − 0.5): the band around row k − 1.

@@ -26,6 +26,20 @@ TEST(ShapeDraws, ScriptedValuesComeFirstThenTheSeededGenerator) {
     EXPECT_EQ(draws.Drawn()[2], 2);
 }
 
+// Draws without a record hand out the same values and keep nothing, however many: a program's
+// draws last for hours of games.
+TEST(ShapeDraws, WithoutRecordingGiveTheSameValuesAndKeepNone) {
+    ShapeDraws kept(9, {4, 1});
+    ShapeDraws unkept(9, {4, 1}, ShapeDraws::Recording::Off);
+    RandomSource a = kept.Source();
+    RandomSource b = unkept.Source();
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(a(7), b(7)) << i;
+    }
+    EXPECT_EQ(kept.Drawn().size(), 1000u);
+    EXPECT_TRUE(unkept.Drawn().empty());
+}
+
 struct IntentCase {
     const char* name;
     Tess::TessTypes tess;

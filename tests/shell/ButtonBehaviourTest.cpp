@@ -76,6 +76,25 @@ TEST_F(ButtonTest, DraggingOffAndBackOnBeforeTheReleaseSendsOnce) {
     EXPECT_EQ(game->games, 2);
 }
 
+// A button hidden under a held press hears no leave as the pointer goes; shown again, the
+// release away from it is still no click (a finger held on QUIT across a menu's coming and
+// going ended the app).
+TEST_F(ButtonTest, AReleaseAwayFromAButtonHiddenAndShownUnderThePressSendsNothing) {
+    ShowGameOverMenu();
+    backend.PressPointer(ScreenOf(*overQuit));
+    Frames(1);
+    ASSERT_TRUE(overQuit->IsMouseOver());
+    over->GetSceneObject().SetActive(false);
+    backend.MovePointer(Beside(*overQuit));
+    Frames(2);
+    over->GetSceneObject().SetActive(true);
+    Frames(1);
+    backend.ReleasePointer();
+    Frames(1);
+    EXPECT_FALSE(backend.IsQuitRequested());
+    EXPECT_FALSE(overQuit->IsPressed());
+}
+
 TEST_F(ButtonTest, AReleaseAwayFromTheButtonSendsNothing) {
     ShowGameOverMenu();
     backend.PressPointer(ScreenOf(*overQuit));

@@ -268,6 +268,53 @@ TEST_F(FallGameBehaviourTest, TheGameOverFrameLeavesTheFieldAsItWas) {
     EXPECT_LT(shownBlocks, std::count(before.begin(), before.end() - 2, 1));
 }
 
+// The landing that ends a game can also remove rows: the game-over step comes while their
+// animation is still on, and the well under the menus must show the blocks the rules hold, not
+// the animation's snapshot of the well before the rows went.
+TEST_F(FallGameBehaviourTest, AGameOverDuringAnEliminationShowsTheRulesBlocks) {
+    Frames(2);  // a shape is falling
+    // The well laid out by hand (the driver's rules are its own, so only the test writes them):
+    // the two bottom cell rows full, the rows above them up to the water mark full but for their
+    // leftmost cells, so that a drop lands above the mark and removes the bottom rows.
+    FallGameLogic& rules = const_cast<FallGameLogic&>(Logic());
+    const Tess::PlaygroundMapping& mapping = rules.playgroundMapping;
+    const Vec2 cell = rules.tess()->CellSize();
+    float left = 1e9f;
+    float bottom = 1e9f;
+    for (int i = 0; i < mapping.IndexCount(); ++i) {
+        if (mapping.Contains(i)) {
+            const Vec2 c = Tess::Tile(mapping.IntToCoord(i)).center;
+            left = std::min(left, c.x);
+            bottom = std::min(bottom, c.y);
+        }
+    }
+    for (int i = 0; i < mapping.IndexCount(); ++i) {
+        if (!mapping.Contains(i)) {
+            continue;
+        }
+        const Vec2 c = Tess::Tile(mapping.IntToCoord(i)).center;
+        const bool bottomRow = c.y < bottom + 1.5f * cell.y;
+        const bool belowMark = c.y < rules.gameOverWaterMark - 0.5f * cell.y;
+        if (bottomRow || (belowMark && c.x > left + 0.5f * cell.x)) {
+            rules.fallenBlocks[static_cast<std::size_t>(i)] = 0;
+        }
+    }
+    TapKey(backend, Key::Space);
+    Frames(1);
+    ASSERT_TRUE(Out().rowElimination) << "the landing removed no row";
+    ASSERT_FALSE(Out().gameOver);
+    Frames(1);
+    ASSERT_TRUE(Out().gameOver);
+    EXPECT_FALSE(game->IsShowingElimination());
+    for (int i = 0; i < mapping.IndexCount(); ++i) {
+        if (SceneObject* block = BlockObject(i)) {
+            EXPECT_EQ(block->GetRenderer()->IsEnabled(),
+                      Logic().fallenBlocks[static_cast<std::size_t>(i)] >= 0)
+                << i;
+        }
+    }
+}
+
 // Dust where a dropped shape lands: grey tiles in front of the blocks that grow and fade over
 // 0.1 s (at 0.05 s: alpha 0.5, scale 1.4), then go back to the pool opaque again.
 TEST_F(FallGameBehaviourTest, DustGrowsFadesAndGoesBackToThePool) {

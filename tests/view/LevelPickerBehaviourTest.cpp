@@ -14,9 +14,14 @@ namespace {
 // it answered.
 class PointerUser final : public Component {
   public:
-    void Update() override { held = picker->dispatchMouse(); }
+    void Update() override {
+        if (!halted) {
+            held = picker->dispatchMouse();
+        }
+    }
     LevelPickerBehaviour* picker = nullptr;
     bool held = false;
+    bool halted = false;  // as the driver while a menu is up or the app away: not called
 };
 
 class LevelPickerBehaviourTest : public ViewFixture {
@@ -121,6 +126,27 @@ TEST_F(LevelPickerBehaviourTest, APressAndADragChooseTheLevel) {
     EXPECT_EQ(score.level_0, 5);
     Frames(1);
     EXPECT_FALSE(user.held);
+    Frames(6);  // the 0.3 s slide-out
+    EXPECT_FALSE(Main().IsActiveSelf());
+}
+
+// The driver does not ask the picker while the game is halted: a press let go then still ends,
+// at the first frame it asks again, and the column slides out in its time.
+TEST_F(LevelPickerBehaviourTest, APressLetGoWhileTheGameWasHaltedEndsTheHold) {
+    picker.NewGame(score);
+    Frames(8);
+    backend.PressPointer(RowPoint(3));
+    Frames(1);
+    ASSERT_TRUE(user.held);
+    user.halted = true;
+    backend.ReleasePointer();
+    Frames(2);
+    user.halted = false;
+    Frames(1);
+    EXPECT_TRUE(user.held);  // the frame of the release, as for one it saw
+    Frames(1);
+    EXPECT_FALSE(user.held);
+    EXPECT_EQ(score.level_0, 2);
     Frames(6);  // the 0.3 s slide-out
     EXPECT_FALSE(Main().IsActiveSelf());
 }

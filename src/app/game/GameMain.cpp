@@ -11,7 +11,9 @@
 #include "bots/ShapeDraws.h"
 #include "engine/sdl/DesktopApp.h"
 #include "engine/sdl/SdlBackend.h"
+#include "lifecycle/GameBehaviour.h"
 #include "logic/ShapeRandom.h"
+#include "platform/PreferenceStore.h"
 #include "scene/GameSession.h"
 #include "scene/TraceLog.h"
 
@@ -78,7 +80,7 @@ int RunGame(const game::GameOptions& options) {
     scene::TraceLog traces(standardError, options.log);
     // One draw sequence for the whole run, game after game; the autoplay's trials freeze it.
     const std::uint32_t seed = options.seed.value_or(ShapeRandom::ClockSeed());
-    bots::ShapeDraws draws(seed, {});
+    bots::ShapeDraws draws(seed, {}, bots::ShapeDraws::Recording::Off);
     game::Autoplay autoplay(
         draws, options.dropBot ? game::Autoplay::Player::Drop : game::Autoplay::Player::Greedy);
     std::optional<scene::GameSession> session;
@@ -88,11 +90,17 @@ int RunGame(const game::GameOptions& options) {
     hooks.buildScene = [&](engine::FrameLoop& loop) {
         session.emplace(loop, SessionSettings(options, loop.GetPreferences(), seed, draws));
     };
-    if (options.autoplay) {
-        hooks.afterFrame = [&](engine::FrameLoop& loop) {
+    hooks.afterFrame = [&](engine::FrameLoop& loop) {
+        if (options.autoplay) {
             autoplay.AfterFrame(session->Game(), loop.GetBackend());
-        };
-    }
+        }
+        if (options.testBestWrites) {
+            // The game's own way of keeping a best: a raise, merged and written at once.
+            PreferenceStore& prefs = loop.GetBackend().GetPreferences();
+            prefs.RaiseInt(GameBehaviour::KeyBestScore,
+                           prefs.GetInt(GameBehaviour::KeyBestScore, 0) + 1, 0);
+        }
+    };
     hooks.beforeTeardown = [&](engine::FrameLoop&) {
         if (!options.status.empty()) {
             statusWritten = WriteStatus(options.status, session->Status());

@@ -95,6 +95,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                    "the preference file, which keeps the best score (default: the user's own)");
     app.add_option("--status", options.status,
                    "on exit, write the game's state there as one JSON object");
+    // No group: left out of the help, as it is for the tests alone.
+    app.add_flag("--test-best-writes", options.testBestWrites)->group("");
 
     ParsedCommandLine result;
     try {

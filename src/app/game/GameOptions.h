@@ -28,6 +28,9 @@ struct GameOptions {
     engine::AdMode ads = engine::AdMode::Sim;  // how the simulated advertisements behave
     std::string prefs;   // the preference file; empty: the platform's own place
     std::string status;  // where the status record (scene/StatusRecord.h) goes on exit
+    // For the kill tests only (not in the help): after every frame the stored best is raised
+    // by one, so that the preference file is written all the time.
+    bool testBestWrites = false;
 };
 
 // What parsing decided: run with `options`, or stop at once with `exitStatus`, printing

@@ -175,7 +175,7 @@ int main() {
     app.backend.sceneLog = &*g.traces;
     // One draw sequence for the page's life, game after game; the autoplay's trials freeze it.
     const std::uint32_t seed = options.seed.value_or(ShapeRandom::ClockSeed());
-    g.draws.emplace(seed, std::vector<int>{});
+    g.draws.emplace(seed, std::vector<int>{}, bots::ShapeDraws::Recording::Off);
     if (options.autoplay != game::PageOptions::Autoplay::Off) {
         g.autoplay.emplace(*g.draws, options.autoplay == game::PageOptions::Autoplay::Drop
                                          ? game::Autoplay::Player::Drop

@@ -54,6 +54,11 @@ void MemoryPreferenceStore::SaveFromAnotherCopy(std::string_view key, std::int32
     saved_.insert_or_assign(std::string(key), value);
 }
 
+void MemoryPreferenceStore::Restart() {
+    values_ = saved_;
+    unsaved_.clear();
+}
+
 void MemoryPreferenceStore::Reset() {
     values_.clear();
     unsaved_.clear();

@@ -35,6 +35,8 @@ class MemoryPreferenceStore final : public PreferenceStore {
     void SaveFromAnotherCopy(std::string_view key, std::int32_t value);
     // Forgets everything, written and saved (a fresh install).
     void Reset();
+    // Forgets what was written and not saved: what a new start of the app finds.
+    void Restart();
 
   private:
     std::map<std::string, std::int32_t, std::less<>> values_;

@@ -17,11 +17,13 @@ SceneGraph::~SceneGraph() = default;
 
 SceneObject& SceneGraph::CreateObject(std::string_view name) {
     roots_.push_back(std::make_unique<SceneNode>(*this, name));
+    ++objectCount_;
     return *roots_.back();
 }
 
 std::unique_ptr<SceneNode> SceneGraph::CloneNode(const SceneNode& original, SceneNode* parent) {
     auto node = std::make_unique<SceneNode>(*this, original.name_);
+    ++objectCount_;
     node->parent_ = parent;
     node->position_ = original.position_;
     node->rotationDegrees_ = original.rotationDegrees_;

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class SceneGraph final : public Scene {
 
     SceneNode& RootNode(int index) const { return *roots_[index]; }
     Engine& GetEngine() const { return engine_; }
+    // Objects made so far, clones' descendants included; as none is freed while the graph
+    // lives, also the number it holds. Tools tell from it whether a frame made any.
+    std::int64_t ObjectCount() const { return objectCount_; }
 
     // Frame phases, in this order (Engine.h).
     void StartPending();
@@ -80,6 +84,7 @@ class SceneGraph final : public Scene {
     SceneNode* hovered_ = nullptr;
     SceneNode* pressedOn_ = nullptr;
     SceneNode* modalRoot_ = nullptr;
+    std::int64_t objectCount_ = 0;
 };
 
 }  // namespace tessfall::engine

@@ -1,5 +1,6 @@
 #include "engine/headless/HeadlessApp.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/headless/MemoryPreferenceStore.h"
 #include "engine/scene/FrameLoop.h"
 #include "platform/Component.h"
 #include "platform/SceneObject.h"
@@ -28,6 +29,23 @@ TEST(HeadlessBackendTest, PreferencesAreReadAtOnceButPersistOnlyWhenSaved) {
     EXPECT_EQ(backend.Preferences().SaveCount(), 1);
     backend.Preferences().Reset();
     EXPECT_EQ(prefs.GetInt("bestScore", 0), 0);
+}
+
+// A restart finds what was saved, every key of it, and loses what was written since.
+TEST(HeadlessBackendTest, ARestartOfThePreferencesKeepsOnlyWhatWasSaved) {
+    MemoryPreferenceStore prefs;
+    prefs.SetInt("bestScore", 250);
+    prefs.SetInt("tess", 4);
+    prefs.Save();
+    prefs.SetInt("bestScore", 300);
+    prefs.SetInt("muted", 1);
+    prefs.Restart();
+    EXPECT_EQ(prefs.GetInt("bestScore", 0), 250);
+    EXPECT_EQ(prefs.GetInt("tess", 0), 4);
+    EXPECT_EQ(prefs.GetInt("muted", 0), 0);
+    prefs.Save();  // nothing written since: the saved values stay
+    EXPECT_EQ(prefs.SavedInt("bestScore"), 250);
+    EXPECT_FALSE(prefs.SavedInt("muted").has_value());
 }
 
 TEST(HeadlessBackendTest, TheLogKeepsEveryLineInOrder) {

@@ -209,6 +209,17 @@ TEST_F(LifecycleTest, CloningAnObjectUnderItselfCopiesTheTreeAsItWas) {
     EXPECT_EQ(b.ChildCount(), 1);
 }
 
+TEST_F(LifecycleTest, TheObjectCountCountsEveryObjectMadeClonesDescendantsIncluded) {
+    EXPECT_EQ(loop.Graph().ObjectCount(), 0);
+    SceneObject& a = scene().CreateObject("a");
+    scene().CreateObject("b").SetParent(&a);
+    EXPECT_EQ(loop.Graph().ObjectCount(), 2);
+    scene().Clone(a);
+    EXPECT_EQ(loop.Graph().ObjectCount(), 4);
+    Frames(1);
+    EXPECT_EQ(loop.Graph().ObjectCount(), 4);
+}
+
 TEST_F(LifecycleTest, FindComponentReturnsTheFirstOfTheType) {
     SceneObject& o = scene().CreateObject("o");
     o.AddComponent<Scripted>(nullptr);
