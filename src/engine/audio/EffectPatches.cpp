@@ -29,9 +29,11 @@ void Add(Patch& patch, const Tone& tone) {
 template <std::size_t N>
 void Arpeggio(Patch& patch, const float (&notes)[N], int count, float step, float length,
               float lastLength, float gain, Wave wave, int decayPower) {
-    for (int i = 0; i < count; ++i) {
+    // Never past the notes given (and the optimiser can see so).
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), N);
+    for (std::size_t i = 0; i < n; ++i) {
         const float hz = notes[i];
-        const bool last = i == count - 1;
+        const bool last = i + 1 == n;
         Add(patch, {static_cast<float>(i) * step, last ? lastLength : length, hz, hz, gain, wave,
                     decayPower});
     }
