@@ -90,9 +90,11 @@ function parseArguments(argv) {
     else throw new Error(`unknown argument: ${name}`);
     i++;
   }
-  if (!(options.runs >= 1) || !(options.seconds > 0)) throw new Error("--runs and --seconds want positive numbers");
+  if (!(options.runs >= 1) || !(options.seconds > 0))
+    throw new Error("--runs and --seconds want positive numbers");
   for (const state of options.only) if (!STATES[state]) throw new Error(`--only: no state named ${state}`);
-  for (const v of options.viewports) if (!VIEWPORTS[v]) throw new Error(`--viewports: no viewport named ${v}`);
+  for (const v of options.viewports)
+    if (!VIEWPORTS[v]) throw new Error(`--viewports: no viewport named ${v}`);
   return options;
 }
 
@@ -155,7 +157,10 @@ async function waitForMenu(page, menu, timeout) {
 }
 
 async function waitForGame(page) {
-  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout: 30000, polling: 100 });
+  await page.waitForFunction(() => window.tessfall?.status().frames > 2, null, {
+    timeout: 30000,
+    polling: 100,
+  });
 }
 
 // How each state is reached: the page to open, then what brings it into the state measured.
@@ -326,7 +331,9 @@ async function main() {
   }
   for (const file of ["tessfall.js", "tessfall.wasm"]) {
     if (!fs.existsSync(path.join(BUILD, file))) {
-      console.error(`page-cost: ${file} is not in ${BUILD}: cmake --preset web-release && cmake --build --preset web-release`);
+      console.error(
+        `page-cost: ${file} is not in ${BUILD}: cmake --preset web-release && cmake --build --preset web-release`
+      );
       process.exit(2);
     }
   }

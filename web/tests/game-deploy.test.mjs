@@ -18,7 +18,15 @@ const waitForLateGame = (page, timeout) =>
   page.waitForFunction(() => window.tessfall?.status().frames > 2, null, { timeout });
 
 const GAME_WEB = path.join(REPO_DIR, "src", "app", "game_web");
-const PAGE_FILES = ["index.html", "shell.js", "shell.css", "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png"];
+const PAGE_FILES = [
+  "index.html",
+  "shell.js",
+  "shell.css",
+  "manifest.webmanifest",
+  "icon.svg",
+  "icon-192.png",
+  "icon-512.png",
+];
 const BUILD_FILES = [...PAGE_FILES, "tessfall.js", "tessfall.wasm"];
 
 // How long the worker waits for the network before it answers from its cache.
@@ -34,7 +42,10 @@ function makeDeployB() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "tessfall-deploy-"));
   for (const name of PAGE_FILES) fs.copyFileSync(siteFile(name), path.join(dir, name));
   const page = path.join(dir, "index.html");
-  fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<title>", '<meta name="deploy" content="B" />\n    <title>'));
+  fs.writeFileSync(
+    page,
+    fs.readFileSync(page, "utf8").replace("<title>", '<meta name="deploy" content="B" />\n    <title>')
+  );
   fs.writeFileSync(
     path.join(dir, "tessfall.js"),
     fs.readFileSync(path.join(BUILD_DIR, "tessfall.js"), "utf8") + '\nwindow.tessfallDeploy = "B";\n'
@@ -42,8 +53,15 @@ function makeDeployB() {
   // A custom section (id 0): its size, the name's length and the name, then the contents.
   const name = Buffer.from("deploy");
   const contents = Buffer.from("B");
-  const section = Buffer.concat([Buffer.from([0, 1 + name.length + contents.length, name.length]), name, contents]);
-  fs.writeFileSync(path.join(dir, "tessfall.wasm"), Buffer.concat([fs.readFileSync(path.join(BUILD_DIR, "tessfall.wasm")), section]));
+  const section = Buffer.concat([
+    Buffer.from([0, 1 + name.length + contents.length, name.length]),
+    name,
+    contents,
+  ]);
+  fs.writeFileSync(
+    path.join(dir, "tessfall.wasm"),
+    Buffer.concat([fs.readFileSync(path.join(BUILD_DIR, "tessfall.wasm")), section])
+  );
   execFileSync("cmake", [
     `-DTEMPLATE=${path.join(GAME_WEB, "service-worker.js.in")}`,
     `-DOUTPUT=${path.join(dir, "service-worker.js")}`,
@@ -67,7 +85,13 @@ async function startFront() {
     const target = upstream;
     const delay = slow.get(new URL(request.url, "http://front").pathname) ?? 0;
     const forward = http.request(
-      { host: "127.0.0.1", port: target.port, path: request.url, method: request.method, headers: request.headers },
+      {
+        host: "127.0.0.1",
+        port: target.port,
+        path: request.url,
+        method: request.method,
+        headers: request.headers,
+      },
       (answer) => {
         setTimeout(() => {
           response.writeHead(answer.statusCode, answer.headers);
@@ -170,7 +194,8 @@ function waitForNewestBuild(page, build, timeout) {
           if (whole) seen = (await whole.json())["index.html"];
         }
         if (seen === wanted.page || (seen === null && names.includes(wanted.cache))) return;
-        if (performance.now() > deadline) throw new Error(`not the newest build kept: ${JSON.stringify(names)}`);
+        if (performance.now() > deadline)
+          throw new Error(`not the newest build kept: ${JSON.stringify(names)}`);
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
     },

@@ -41,7 +41,8 @@ async function waitForMessage(page, timeout = 20000) {
 async function waitForLogLine(browser, line, timeout = 20000) {
   const deadline = Date.now() + timeout;
   while (!browser.logLines().includes(line)) {
-    if (Date.now() > deadline) throw new Error(`no console line "${line}" in ${JSON.stringify(browser.logLines())}`);
+    if (Date.now() > deadline)
+      throw new Error(`no console line "${line}" in ${JSON.stringify(browser.logLines())}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
@@ -68,19 +69,29 @@ describe("a page whose game files do not arrive", () => {
   // otherwise).
   const jsCut = js.indexOf("{", js.indexOf("function", js.length / 2)) + 1;
   const cases = [
-    { name: "the .wasm cannot be fetched", file: "tessfall.wasm", answer: (route) => route.abort("internetdisconnected") },
-    { name: "the .js cannot be fetched", file: "tessfall.js", answer: (route) => route.abort("connectionreset") },
+    {
+      name: "the .wasm cannot be fetched",
+      file: "tessfall.wasm",
+      answer: (route) => route.abort("internetdisconnected"),
+    },
+    {
+      name: "the .js cannot be fetched",
+      file: "tessfall.js",
+      answer: (route) => route.abort("connectionreset"),
+    },
     {
       name: "the .js arrives cut short",
       file: "tessfall.js",
-      answer: (route) => route.fulfill({ status: 200, contentType: "text/javascript", body: js.subarray(0, jsCut) }),
+      answer: (route) =>
+        route.fulfill({ status: 200, contentType: "text/javascript", body: js.subarray(0, jsCut) }),
       // The browser's own report of the script it could not parse.
       pageError: /^SyntaxError/,
     },
     {
       name: "the .wasm arrives cut short",
       file: "tessfall.wasm",
-      answer: (route) => route.fulfill({ status: 200, contentType: "application/wasm", body: wasm.subarray(0, 4096) }),
+      answer: (route) =>
+        route.fulfill({ status: 200, contentType: "application/wasm", body: wasm.subarray(0, 4096) }),
     },
     {
       name: "the .wasm is answered with an error page",
@@ -123,7 +134,10 @@ describe("the page's query", () => {
     const canvasSize = (p) => p.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth]);
     // The same options alone, for reference; closed before the long query's page opens.
     const reference = await openGame(t, site, { query: `?${options}` });
-    const expected = { size: await canvasSize(reference.page), shapes: await shapeSequence(reference.page, 4) };
+    const expected = {
+      size: await canvasSize(reference.page),
+      shapes: await shapeSequence(reference.page, 4),
+    };
     await reference.browser.close();
 
     const { browser, page } = await openGame(t, site, { query: `?pad=${"x".repeat(3000)}&${options}` });
@@ -133,7 +147,10 @@ describe("the page's query", () => {
     assert.equal((await status(page)).tess, "Hexa2");
     // The seed in full: the same shapes, one after another.
     assert.deepEqual(await shapeSequence(page, 4), expected.shapes);
-    assert.ok(browser.logLines().includes("page: ignoring the unknown option ?pad"), JSON.stringify(browser.logLines()));
+    assert.ok(
+      browser.logLines().includes("page: ignoring the unknown option ?pad"),
+      JSON.stringify(browser.logLines())
+    );
   });
 });
 
@@ -155,7 +172,9 @@ describe("a strict Content-Security-Policy", () => {
     for (const name of PAGES) {
       const response = await browser.context.request.get(`${site.url}${name}`);
       assert.equal(response.headers()["content-security-policy"], POLICY, `header of /${name}`);
-      const meta = /<meta\s+http-equiv="Content-Security-Policy"\s+content="([^"]*)"/.exec(await response.text());
+      const meta = /<meta\s+http-equiv="Content-Security-Policy"\s+content="([^"]*)"/.exec(
+        await response.text()
+      );
       assert.equal(meta?.[1].replaceAll("&#39;", "'"), POLICY, `meta tag of /${name}`);
     }
   });
@@ -176,7 +195,10 @@ describe("a strict Content-Security-Policy", () => {
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     await page.reload();
     await waitForGame(page);
-    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "answered by the worker");
+    assert.ok(
+      await page.evaluate(() => navigator.serviceWorker.controller !== null),
+      "answered by the worker"
+    );
     assert.deepEqual(await page.evaluate(() => window.violations), []);
 
     const sandbox = await browser.context.newPage();
@@ -236,12 +258,18 @@ describe("a WebGL context that never comes back", () => {
     const seconds = Number(/within (\d+) s/.exec(line ?? "")?.[1]);
     assert.ok(seconds >= 2 && seconds <= 15, `a few seconds: ${line}`);
     const waited = (await page.evaluate(() => window.messageShownAt)) - seenAgainAt;
-    assert.ok(waited >= seconds * 1000 - 50, `the message came ${waited.toFixed(0)} ms after the page was seen again`);
+    assert.ok(
+      waited >= seconds * 1000 - 50,
+      `the message came ${waited.toFixed(0)} ms after the page was seen again`
+    );
 
     // A context that comes back after that does not start the frames behind the message.
     await page.evaluate(() => window.loseContext.restoreContext());
     await page.waitForFunction(() => !canvas.getContext("webgl").isContextLost());
-    await waitForLogLine(browser, "web: WebGL context restored after the game had stopped; the page stays as it is");
+    await waitForLogLine(
+      browser,
+      "web: WebGL context restored after the game had stopped; the page stays as it is"
+    );
     assert.equal((await status(page)).frames, lost.frames, "no frame ran");
   });
 });

@@ -7,7 +7,15 @@ import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 
 import { requireBuild, saveShot, startSite } from "./harness.mjs";
-import { measurePicture, openGame, status, waitForGame, waitForGameEnd, waitForGameTime, waitForStatus } from "./game-page.mjs";
+import {
+  measurePicture,
+  openGame,
+  status,
+  waitForGame,
+  waitForGameEnd,
+  waitForGameTime,
+  waitForStatus,
+} from "./game-page.mjs";
 
 let site;
 before(async () => {
@@ -70,7 +78,10 @@ describe("the first game's hints in the browser", () => {
     // "Q / E turn · A / D move · S faster", "Space drop · Esc pause".
     const keys = await hintText(page);
     assert.equal(keys.lines, 2, "the keys' controls");
-    assert.ok(Math.abs(keys.ink - touch.ink) > 0.1 * touch.ink, `another text: ${JSON.stringify({ touch, keys })}`);
+    assert.ok(
+      Math.abs(keys.ink - touch.ink) > 0.1 * touch.ink,
+      `another text: ${JSON.stringify({ touch, keys })}`
+    );
     await waitForGameTime(page, 0.5);
     assert.equal((await status(page)).hints, true, "one landing leaves them");
 

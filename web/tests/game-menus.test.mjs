@@ -50,7 +50,12 @@ function waitForInterstitialAllowed(page) {
 // Waits until the simulated package's full-screen card is up (and, with `closable`, its close
 // button works), then for two frames more, so that a picture shows it drawn.
 async function waitForAdCard(page, closable = false) {
-  const shown = await waitForStatus(page, (s, c) => s.adCard !== null && (!c || s.adCard.closable), closable, START_TIMEOUT + 3000 * 5);
+  const shown = await waitForStatus(
+    page,
+    (s, c) => s.adCard !== null && (!c || s.adCard.closable),
+    closable,
+    START_TIMEOUT + 3000 * 5
+  );
   await waitForGameFrames(page, 2);
   return shown;
 }
@@ -74,7 +79,11 @@ describe("the game's menus in the browser", () => {
     assert.equal(paused.menu, "pause");
     const later = await waitForGameFrames(page, 30);
     assert.equal(later.menu, "pause", "it stays paused when the page is back");
-    assert.deepEqual([later.shape.id, later.shape.y], [hidden.shape.id, hidden.shape.y], "the game did not advance");
+    assert.deepEqual(
+      [later.shape.id, later.shape.y],
+      [hidden.shape.id, hidden.shape.y],
+      "the game did not advance"
+    );
     assert.ok(browser.logLines().includes("web: page hidden; frames stop"));
     await saveShot(page, "pause.png");
 
@@ -112,7 +121,9 @@ describe("the game's menus in the browser", () => {
   });
 
   test("with no advertisements the game-over menu comes, and after a reload it shows the best", async (t) => {
-    const { browser, page } = await openGame(t, site, { query: "?seed=1&autoplay=drop&ads=none&scheme=light" });
+    const { browser, page } = await openGame(t, site, {
+      query: "?seed=1&autoplay=drop&ads=none&scheme=light",
+    });
     const first = await waitForGameEnd(page);
     assert.equal(first.menu, "gameOver");
     assert.ok(first.score > 0);
@@ -140,7 +151,9 @@ describe("the game's menus in the browser", () => {
     await page.locator("#message").waitFor({ state: "visible" });
     assert.equal(await page.locator("#message h1").textContent(), "Thanks for playing");
     assert.equal(await page.evaluate(() => window.tessfallShell.state), "ended");
-    assert.ok(browser.logLines().includes("web: quit requested; the frame loop stops (a page cannot close itself)"));
+    assert.ok(
+      browser.logLines().includes("web: quit requested; the frame loop stops (a page cannot close itself)")
+    );
   });
 });
 
@@ -177,7 +190,12 @@ function cardHalves(page, region = null) {
       if (top < 0 || buttonTop < 0) return null;
       // Clear of the card's rounded corners, and of the button's pulse and its lighter top
       // (above the rows of its face's colour).
-      const { y0, y1, left: x0, right: x1 } = given ?? {
+      const {
+        y0,
+        y1,
+        left: x0,
+        right: x1,
+      } = given ?? {
         y0: top + Math.round(12 * ratio),
         y1: buttonTop - Math.round(24 * ratio),
         left,
@@ -250,12 +268,19 @@ describe("advertisements on the web", () => {
       initScript: AD_BREAK_STUB,
       initArgument: { offerRewards: false },
     });
-    assert.ok(browser.logLines().includes("ads: the page's adBreak shows the interstitial and the rewarded advertisement"));
+    assert.ok(
+      browser
+        .logLines()
+        .includes("ads: the page's adBreak shows the interstitial and the rewarded advertisement")
+    );
     // No rewarded advertisement offered: the game-over menu at once.
     assert.equal((await waitForGameEnd(page)).menu, "gameOver");
     const early = await adCalls(page);
     assert.deepEqual(early.configs, [{ preloadAdBreaks: "on", sound: "off" }]);
-    assert.deepEqual(early.breaks.map((b) => [b.type, b.events.join(" ")]), [["reward", "adBreakDone"]]);
+    assert.deepEqual(
+      early.breaks.map((b) => [b.type, b.events.join(" ")]),
+      [["reward", "adBreakDone"]]
+    );
 
     await waitForInterstitialAllowed(page);
     await tapButton(page, FACES.primary); // PLAY AGAIN

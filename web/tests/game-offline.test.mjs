@@ -8,11 +8,27 @@ import path from "node:path";
 import { test } from "node:test";
 
 import { startServer } from "../tools/serve.mjs";
-import { BUILD_DIR, PHONE, REPO_DIR, WEB_DIR, openCheckedBrowser, requireBuild, siteFile } from "./harness.mjs";
+import {
+  BUILD_DIR,
+  PHONE,
+  REPO_DIR,
+  WEB_DIR,
+  openCheckedBrowser,
+  requireBuild,
+  siteFile,
+} from "./harness.mjs";
 import { status, waitForGame } from "./game-page.mjs";
 
 const GAME_WEB = path.join(REPO_DIR, "src", "app", "game_web");
-const PAGE_FILES = ["index.html", "shell.js", "shell.css", "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png"];
+const PAGE_FILES = [
+  "index.html",
+  "shell.js",
+  "shell.css",
+  "manifest.webmanifest",
+  "icon.svg",
+  "icon-192.png",
+  "icon-512.png",
+];
 
 // A site on loopback that can be taken down (the network gone) and put up again on its port.
 async function serve(roots, port = 0) {
@@ -41,7 +57,8 @@ async function waitForOffline(page, replaced = null) {
       const names = await caches.keys();
       if (navigator.serviceWorker.controller && names.length === 1 && names[0] !== replaced) {
         const cached = await (await caches.open(names[0])).keys();
-        if (cached.length === 9) return { caches: names, files: cached.map((r) => new URL(r.url).pathname).sort() };
+        if (cached.length === 9)
+          return { caches: names, files: cached.map((r) => new URL(r.url).pathname).sort() };
       }
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
@@ -76,9 +93,13 @@ test("a deploy is taken at the next visit and its cache replaces the old build's
   const deploy = fs.mkdtempSync(path.join(os.tmpdir(), "tessfall-deploy-"));
   t.after(() => fs.rmSync(deploy, { recursive: true, force: true }));
   for (const name of PAGE_FILES) fs.copyFileSync(siteFile(name), path.join(deploy, name));
-  for (const name of ["tessfall.js", "tessfall.wasm"]) fs.copyFileSync(path.join(BUILD_DIR, name), path.join(deploy, name));
+  for (const name of ["tessfall.js", "tessfall.wasm"])
+    fs.copyFileSync(path.join(BUILD_DIR, name), path.join(deploy, name));
   const page = path.join(deploy, "index.html");
-  fs.writeFileSync(page, fs.readFileSync(page, "utf8").replace("<title>", '<meta name="deploy" content="B" />\n    <title>'));
+  fs.writeFileSync(
+    page,
+    fs.readFileSync(page, "utf8").replace("<title>", '<meta name="deploy" content="B" />\n    <title>')
+  );
   execFileSync("cmake", [
     `-DTEMPLATE=${path.join(GAME_WEB, "service-worker.js.in")}`,
     `-DOUTPUT=${path.join(deploy, "service-worker.js")}`,

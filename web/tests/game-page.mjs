@@ -68,7 +68,9 @@ export async function playTouches(page, steps) {
       const now = ids(step);
       const lifted = before.filter(([id]) => !now.has(id));
       const landed = step.filter(([id]) => !was.has(id));
-      const moved = step.filter(([id, x, y]) => was.has(id) && before.some((b) => b[0] === id && (b[1] !== x || b[2] !== y)));
+      const moved = step.filter(
+        ([id, x, y]) => was.has(id) && before.some((b) => b[0] === id && (b[1] !== x || b[2] !== y))
+      );
       send("touchend", step, lifted);
       send("touchstart", step, landed);
       send("touchmove", step, moved);
@@ -148,9 +150,14 @@ export async function measurePicture(page, measure, argument) {
         context.drawImage(bitmap, 0, 0);
         const { data } = context.getImageData(0, 0, bitmap.width, bitmap.height);
         // eslint-disable-next-line no-new-func
-        return new Function("data", "width", "height", "ratio", "arg", `return (${source})(data, width, height, ratio, arg);`)(
-          data, bitmap.width, bitmap.height, r, arg
-        );
+        return new Function(
+          "data",
+          "width",
+          "height",
+          "ratio",
+          "arg",
+          `return (${source})(data, width, height, ratio, arg);`
+        )(data, bitmap.width, bitmap.height, r, arg);
       },
       [png.toString("base64"), measure.toString(), ratio, argument]
     );
@@ -219,7 +226,12 @@ export function whiteBox(page) {
       for (let x = 0; x < width; x++) if (white(x, y)) columnCounts[x] += 1;
     }
     const columns = span(columnCounts);
-    return { left: columns[0] / ratio, top: rows[0] / ratio, right: columns[1] / ratio, bottom: rows[1] / ratio };
+    return {
+      left: columns[0] / ratio,
+      top: rows[0] / ratio,
+      right: columns[1] / ratio,
+      bottom: rows[1] / ratio,
+    };
   });
 }
 
@@ -235,7 +247,12 @@ export async function unitsPerCssPixel(page, box) {
   const after = await status(page);
   const seenAfter = await colouredCentroidX(page, box);
   const step = after.shape.x - before.shape.x;
-  return { unitsPerPixel: step / (seenAfter.x - seenBefore.x), step, pixels: seenAfter.x - seenBefore.x, after };
+  return {
+    unitsPerPixel: step / (seenAfter.x - seenBefore.x),
+    step,
+    pixels: seenAfter.x - seenBefore.x,
+    after,
+  };
 }
 
 // The centre, in CSS pixels, of a button's face of colour `rgb` (each channel within
@@ -271,7 +288,9 @@ export function findButton(page, rgb, tolerance = 30) {
           band = null;
         }
       }
-      return best ? { x: best.sumX / best.rows / ratio, y: best.sumY / best.rows / ratio, rows: best.rows } : null;
+      return best
+        ? { x: best.sumX / best.rows / ratio, y: best.sumY / best.rows / ratio, rows: best.rows }
+        : null;
     },
     [rgb, tolerance]
   );
@@ -323,7 +342,10 @@ export async function tapButton(page, rgb) {
 export function setHidden(page, hidden) {
   return page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    Object.defineProperty(document, "visibilityState", {
+      configurable: true,
+      get: () => (h ? "hidden" : "visible"),
+    });
     document.dispatchEvent(new Event("visibilitychange"));
   }, hidden);
 }
@@ -332,7 +354,12 @@ export function setHidden(page, hidden) {
 // the screen's corners and edges, where the light scheme's game, veil and menus are light.
 export async function adCardShown(page) {
   const width = page.viewportSize().width;
-  const points = [[4, 150], [width - 4, 150], [4, 600], [width - 4, 600]];
+  const points = [
+    [4, 150],
+    [width - 4, 150],
+    [4, 600],
+    [width - 4, 600],
+  ];
   const pixels = await samplePixels(page, points);
   return pixels.every((p) => Math.max(p[0], p[1], p[2]) < 50);
 }

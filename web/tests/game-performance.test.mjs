@@ -36,7 +36,9 @@ const ms = (value) => `${value.toFixed(2)} ms`;
 
 test("payload of the game (js + wasm), raw and gzipped", () => {
   const { raw, gzipped } = payload(["tessfall.js", "tessfall.wasm"]);
-  console.log(`figure: game payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`);
+  console.log(
+    `figure: game payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`
+  );
   assert.ok(gzipped <= PAYLOAD_BUDGET_GZIP, `payload ${kb(gzipped)} gzipped is over budget`);
 });
 
@@ -54,11 +56,10 @@ for (const cap of [1, 1.5, 2, 3]) {
     try {
       const page = await browser.context.newPage();
       await page.goto(`${site.url}?autoplay=1&seed=3&ads=none&dpr=${cap}`);
-      await page.waitForFunction(
-        (blocks) => window.tessfall?.status().blocks >= blocks,
-        STACKED_BLOCKS,
-        { timeout: 5 * START_TIMEOUT, polling: 200 }
-      );
+      await page.waitForFunction((blocks) => window.tessfall?.status().blocks >= blocks, STACKED_BLOCKS, {
+        timeout: 5 * START_TIMEOUT,
+        polling: 200,
+      });
       const size = await page.evaluate(() => [canvas.width, canvas.height]);
       const from = await page.evaluate(() => window.tessfallShell.frames);
       await page.waitForFunction(
@@ -67,10 +68,7 @@ for (const cap of [1, 1.5, 2, 3]) {
         // Seldom, so the waiting weighs little on the frames measured.
         { timeout: frameTimeout(FRAMES), polling: 500 }
       );
-      const { intervals, work } = await page.evaluate(
-        (n) => window.tessfallShell.recentFrames(n),
-        FRAMES
-      );
+      const { intervals, work } = await page.evaluate((n) => window.tessfallShell.recentFrames(n), FRAMES);
       const status = await page.evaluate(() => window.tessfall.status());
       console.log(
         `figure: game frame time, cap ${cap} (${size[0]}x${size[1]} pixels, ${status.blocks} blocks): ` +

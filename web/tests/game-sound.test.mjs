@@ -67,7 +67,9 @@ async function openSoundGame(t, query) {
 // tap or a press depends on the frames' length, so nothing is asked of the shape here.
 async function firstTouch(page) {
   await page.touchscreen.tap(...LEFT);
-  await page.waitForFunction(() => window.__sound.context?.state === "running", null, { timeout: START_TIMEOUT });
+  await page.waitForFunction(() => window.__sound.context?.state === "running", null, {
+    timeout: START_TIMEOUT,
+  });
 }
 
 // A tap that turns the falling shape, held for no frame whatever the frames' length; resolves

@@ -26,7 +26,11 @@ async function dropUntilTheEnd(page) {
       continue;
     }
     await page.keyboard.press("Space");
-    await waitForStatus(page, (s, id) => s.menu !== null || (s.shape !== null && s.shape.id !== id), now.shape.id);
+    await waitForStatus(
+      page,
+      (s, id) => s.menu !== null || (s.shape !== null && s.shape.id !== id),
+      now.shape.id
+    );
   }
 }
 

@@ -64,7 +64,11 @@ function facesOf(page, rgb) {
       }
       return faces
         .filter((f) => f.bottom - f.top >= 10)
-        .map((f) => ({ x: (f.left + f.right) / 2 / ratio, y: (f.top + f.bottom) / 2 / ratio, width: (f.right - f.left) / ratio }));
+        .map((f) => ({
+          x: (f.left + f.right) / 2 / ratio,
+          y: (f.top + f.bottom) / 2 / ratio,
+          width: (f.right - f.left) / ratio,
+        }));
     },
     rgb
   );
@@ -91,7 +95,9 @@ async function tapTilingButton(page, menu) {
 
 describe("the tiling chosen in the game", () => {
   test("the game-over menu's tiling button switches the tiling and the best shown, each tiling keeping its own", async (t) => {
-    const { browser, page } = await openGame(t, site, { query: "?seed=3&autoplay=drop&ads=none&scheme=light" });
+    const { browser, page } = await openGame(t, site, {
+      query: "?seed=3&autoplay=drop&ads=none&scheme=light",
+    });
     const tri = await waitForGameEnd(page);
     assert.equal(tri.tess, "Tri1");
     assert.equal(tri.menu, "gameOver");

@@ -74,7 +74,10 @@ describe("the game on a phone", () => {
     );
     // The well is drawn over the backdrop: its grid is not the backdrop's colour (a cell's
     // inside, off the lattice's lines, one of which runs down the centre).
-    const [corner, well] = await samplePixels(page, [[4, 4], [150, 700]]);
+    const [corner, well] = await samplePixels(page, [
+      [4, 4],
+      [150, 700],
+    ]);
     assert.ok(!near(corner, well, 8), `backdrop ${corner}, well ${well}`);
   });
 
@@ -89,7 +92,10 @@ describe("the game on a phone", () => {
     await tap(page, ...RIGHT);
     const right = await waitForStatus(page, (s, r) => s.shape.rotation < r, start.shape.rotation);
     assert.equal(right.shape.id, start.shape.id, "the same shape");
-    assert.ok(right.shape.rotation < start.shape.rotation, `${left.shape.rotation} → ${right.shape.rotation}`);
+    assert.ok(
+      right.shape.rotation < start.shape.rotation,
+      `${left.shape.rotation} → ${right.shape.rotation}`
+    );
   });
 
   test("a horizontal drag moves the shape by about the drag × 0.7 in logic units", async (t) => {
@@ -109,8 +115,10 @@ describe("the game on a phone", () => {
         `${actual.toFixed(2)} units, expected about ${expected.toFixed(2)} (a column is ${step.toFixed(2)})`
     );
     // The shape stands on whole columns: within half a column of the target, and a little more.
-    assert.ok(Math.abs(actual - expected) <= 0.6 * step + 0.1 * Math.abs(expected),
-      `moved ${actual}, expected about ${expected}`);
+    assert.ok(
+      Math.abs(actual - expected) <= 0.6 * step + 0.1 * Math.abs(expected),
+      `moved ${actual}, expected about ${expected}`
+    );
     assert.equal(afterDrag.shape.rotation, afterKeys.shape.rotation, "a drag is no tap");
   });
 
@@ -123,7 +131,10 @@ describe("the game on a phone", () => {
     const landed = await waitForStatus(page, (s) => s.blocks > 0);
     assert.ok(landed.blocks >= 4, JSON.stringify(landed));
     // Dropped at the lift, not fallen there: a fall from this height takes seconds.
-    assert.ok(landed.time - lifted.time < 1, `landed ${landed.time - lifted.time} s of frame time after the lift`);
+    assert.ok(
+      landed.time - lifted.time < 1,
+      `landed ${landed.time - lifted.time} s of frame time after the lift`
+    );
     assert.equal(landed.shape.rotation, 0, "no tap either");
   });
 
@@ -151,7 +162,10 @@ describe("the game on a phone", () => {
       `figure: a slow drag of 40 CSS px (${(20 * d).toFixed(2)} units) added ${added.toFixed(3)} units ` +
         `to the fall, expected ${expected.toFixed(3)}; free fall ${speed.toFixed(3)} units/s`
     );
-    assert.ok(Math.abs(added - expected) < 0.2 * expected, `the drag added ${added} units to the fall, expected ${expected}`);
+    assert.ok(
+      Math.abs(added - expected) < 0.2 * expected,
+      `the drag added ${added} units to the fall, expected ${expected}`
+    );
     assert.equal(e.blocks, b.blocks, "nothing landed");
     assert.equal(e.shape.id, a.shape.id, "the same shape falls on");
   });
@@ -162,7 +176,11 @@ describe("the game on a phone", () => {
     // Two fingers land far apart one frame after the other and stay for 20 frames; the first
     // lifts (the second becomes the pointer, 140 pixels away), then the second.
     const steps = [[[1, 150, 300]]];
-    for (let i = 0; i < 20; i++) steps.push([[1, 150, 300], [2, 290, 420]]);
+    for (let i = 0; i < 20; i++)
+      steps.push([
+        [1, 150, 300],
+        [2, 290, 420],
+      ]);
     for (let i = 0; i < 5; i++) steps.push([[2, 290, 420]]);
     await playTouches(page, steps);
     await waitForGameFrames(page, 10);
@@ -176,7 +194,6 @@ describe("the game on a phone", () => {
 const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
 
 describe("the game on a desktop", () => {
-
   test("Q and E turn, A and D move, S held falls faster and Space drops", async (t) => {
     const { page } = await openFreshGame(t, DESKTOP);
     const press = async (key, changed) => {
@@ -225,7 +242,10 @@ describe("the game on a desktop", () => {
     const landed = await waitForStatus(page, (s) => s.blocks > 0);
     assert.ok(landed.blocks >= 4);
     // At once, not seconds of falling later (the key's way to the page included).
-    assert.ok(landed.time - beforeDrop.time < 2, `landed ${landed.time - beforeDrop.time} s of frame time after Space`);
+    assert.ok(
+      landed.time - beforeDrop.time < 2,
+      `landed ${landed.time - beforeDrop.time} s of frame time after Space`
+    );
 
     // Escape opens the pause menu, which holds the game, and closes it again.
     const playing = await waitForStatus(page, (s) => s.shape !== null);
@@ -260,16 +280,26 @@ describe("the game's page around it", () => {
       [before.tess, before.score, before.blocks, before.shape?.id]
     );
     const landscape = await whiteBox(page);
-    console.log(`figure: the well's grid in CSS px: portrait ${JSON.stringify(portrait)}, landscape ${JSON.stringify(landscape)}`);
+    console.log(
+      `figure: the well's grid in CSS px: portrait ${JSON.stringify(portrait)}, landscape ${JSON.stringify(landscape)}`
+    );
     const aspect = (box) => (box.right - box.left) / (box.bottom - box.top);
-    for (const [box, width, height] of [[portrait, 390, 844], [landscape, 844, 390]]) {
+    for (const [box, width, height] of [
+      [portrait, 390, 844],
+      [landscape, 844, 390],
+    ]) {
       assert.ok(box, "the well's grid is on screen");
-      assert.ok(box.left > 2 && box.top > 2 && box.right < width - 2 && box.bottom < height - 2,
-        `grid ${JSON.stringify(box)} inside ${width}x${height}`);
+      assert.ok(
+        box.left > 2 && box.top > 2 && box.right < width - 2 && box.bottom < height - 2,
+        `grid ${JSON.stringify(box)} inside ${width}x${height}`
+      );
       // As large as the screen's narrower way allows: the well keeps its shape.
       const fill = Math.max((box.right - box.left) / width, (box.bottom - box.top) / height);
       assert.ok(fill > 0.6, `grid ${JSON.stringify(box)} fills ${fill} of ${width}x${height}`);
-      assert.ok(Math.abs(aspect(box) / aspect(portrait) - 1) < 0.03, `grid ${JSON.stringify(box)} keeps the well's shape`);
+      assert.ok(
+        Math.abs(aspect(box) / aspect(portrait) - 1) < 0.03,
+        `grid ${JSON.stringify(box)} keeps the well's shape`
+      );
     }
     // Still played by touch after the turn.
     await tap(page, 300, 200);

@@ -146,11 +146,10 @@ export const STORAGE_FULL_LINE =
 // Resolves once the engine has drawn `count` frames after the call (window.tessfallShell).
 export async function waitForFrames(page, count, timeout = frameTimeout(count)) {
   const start = await page.evaluate(() => window.tessfallShell?.frames ?? 0);
-  await page.waitForFunction(
-    ([from, n]) => (window.tessfallShell?.frames ?? 0) >= from + n,
-    [start, count],
-    { timeout, polling: "raf" }
-  );
+  await page.waitForFunction(([from, n]) => (window.tessfallShell?.frames ?? 0) >= from + n, [start, count], {
+    timeout,
+    polling: "raf",
+  });
 }
 
 // The time from navigation to the first drawn frame (window.tessfallShell.firstFrameAt, ms) of

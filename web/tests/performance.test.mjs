@@ -35,7 +35,9 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 
 test("payload of the sandbox page (js + wasm), raw and gzipped", () => {
   const { raw, gzipped } = payload(["tessfall-sandbox.js", "tessfall-sandbox.wasm"]);
-  console.log(`figure: payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`);
+  console.log(
+    `figure: payload total: ${kb(raw)} raw, ${kb(gzipped)} gzipped (budget ${kb(PAYLOAD_BUDGET_GZIP)})`
+  );
   assert.ok(gzipped <= PAYLOAD_BUDGET_GZIP, `payload ${kb(gzipped)} gzipped is over budget`);
 });
 
@@ -64,10 +66,7 @@ for (const screen of SCREENS) {
       assert.ok(browser.logLines().includes(`sandbox: tile field of ${TILES}`));
       await waitForFrames(page, 60); // warm: uploads done, caches filled
       await waitForFrames(page, FRAMES + 1);
-      const { intervals, work } = await page.evaluate(
-        (n) => window.tessfallShell.recentFrames(n),
-        FRAMES
-      );
+      const { intervals, work } = await page.evaluate((n) => window.tessfallShell.recentFrames(n), FRAMES);
       assert.equal(intervals.length, FRAMES);
       console.log(
         `figure: frame time with ${TILES} tiles, ${screen.name}: ` +

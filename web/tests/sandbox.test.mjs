@@ -54,9 +54,7 @@ const sandboxState = (page) => page.evaluate(() => window.tessfallSandbox);
 async function assertProbeColours(page) {
   const { probes } = await sandboxState(page);
   const viewport = page.viewportSize();
-  const visible = probes.filter(
-    (p) => p.x >= 0 && p.y >= 0 && p.x < viewport.width && p.y < viewport.height
-  );
+  const visible = probes.filter((p) => p.x >= 0 && p.y >= 0 && p.x < viewport.width && p.y < viewport.height);
   assert.ok(visible.length >= 3, `probes on screen: ${JSON.stringify(probes)}`);
   const colours = await samplePixels(
     page,
@@ -109,8 +107,10 @@ describe("the sandbox on a phone", () => {
     await page.waitForFunction(() => window.tessfallSandbox.touches === 2);
     let now = await state();
     assert.equal(now.held, true);
-    assert.ok(Math.abs(now.pointer.x - 100) < 1 && Math.abs(now.pointer.y - 300) < 1,
-      `pointer at ${JSON.stringify(now.pointer)} with the first finger at 100, 300`);
+    assert.ok(
+      Math.abs(now.pointer.x - 100) < 1 && Math.abs(now.pointer.y - 300) < 1,
+      `pointer at ${JSON.stringify(now.pointer)} with the first finger at 100, 300`
+    );
     // The first finger lifts: the other one, moving, becomes the pointer.
     await touch("touchend", [second], [first]);
     await page.waitForFunction(() => window.tessfallSandbox.touches === 1);
@@ -147,7 +147,9 @@ describe("the sandbox on a phone", () => {
       },
     });
     assert.ok(
-      browser.logLines().includes('prefs: tessfall.sandboxRuns holds "12abc", not an integer; it reads as absent'),
+      browser
+        .logLines()
+        .includes('prefs: tessfall.sandboxRuns holds "12abc", not an integer; it reads as absent'),
       browser.logLines().join("\n")
     );
     assert.ok(browser.logLines().includes("sandbox: run 1"));
@@ -237,7 +239,9 @@ describe("the sandbox on a phone", () => {
       window.tessfallTestTouch("touchstart", [[3, 20, 20]], [[3, 20, 20]]);
       window.dispatchEvent(new KeyboardEvent("keydown", { code: "Space", key: " " }));
     });
-    await page.waitForFunction(() => window.tessfallSandbox.touches === 1 && window.tessfallSandbox.keys.includes(6));
+    await page.waitForFunction(
+      () => window.tessfallSandbox.touches === 1 && window.tessfallSandbox.keys.includes(6)
+    );
     await loseWebGLContext(page);
     // While it is gone: a tap on the press box and a key. Neither may reach the game later.
     await page.touchscreen.tap(box.x, box.y);
@@ -246,7 +250,10 @@ describe("the sandbox on a phone", () => {
     await page.evaluate(() => window.loseContext.restoreContext());
     await waitForFrames(page, 10);
     const { releases, touches, held, keys } = await sandboxState(page);
-    assert.deepEqual({ releases, touches, held, keys }, { releases: "releases: 0", touches: 0, held: false, keys: [] });
+    assert.deepEqual(
+      { releases, touches, held, keys },
+      { releases: "releases: 0", touches: 0, held: false, keys: [] }
+    );
     // Input after the restore counts again.
     await page.touchscreen.tap(box.x, box.y);
     await page.waitForFunction(() => window.tessfallSandbox.releases === "releases: 1");
@@ -324,7 +331,9 @@ test("a canvas that refuses WebGL while the browser offers it gets a clear messa
   await page.locator("#message").waitFor({ state: "visible" });
   assert.equal(await page.locator("#message h1").textContent(), "Tessfall cannot start");
   assert.ok(
-    browser.logLines().some((line) => line.startsWith("sandbox: cannot start: no WebGL 1 context on #canvas")),
+    browser
+      .logLines()
+      .some((line) => line.startsWith("sandbox: cannot start: no WebGL 1 context on #canvas")),
     browser.logLines().join("\n")
   );
   assert.equal(await page.evaluate(() => window.tessfallShell.frames), 0);

@@ -34,7 +34,10 @@ test("without WebGL the page says so and fetches no engine", async (t) => {
   await message.waitFor({ state: "visible" });
   assert.match(await message.locator("h1").textContent(), /WebGL is not available/);
   assert.equal(await page.locator("#loading").isVisible(), false);
-  assert.deepEqual(requested.filter((p) => /tessfall-sandbox\.(js|wasm)$/.test(p)), []);
+  assert.deepEqual(
+    requested.filter((p) => /tessfall-sandbox\.(js|wasm)$/.test(p)),
+    []
+  );
   assert.deepEqual(browser.errors(), []);
 });
 
@@ -42,7 +45,9 @@ test("the page keeps scrolling, zooming and context menus away from the game", a
   const browser = await open(t);
   const page = await browser.context.newPage();
   // The shell's behaviour does not depend on the engine: an unbuilt page is fine here.
-  await page.route("**/tessfall-sandbox.js", (route) => route.fulfill({ body: "", contentType: "text/javascript" }));
+  await page.route("**/tessfall-sandbox.js", (route) =>
+    route.fulfill({ body: "", contentType: "text/javascript" })
+  );
   await page.goto(`${site.url}sandbox.html`);
   const facts = await page.evaluate(() => {
     const cancelled = (target, event) => !target.dispatchEvent(event);
