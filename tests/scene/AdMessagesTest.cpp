@@ -26,7 +26,7 @@ enum class Outcome {
     LeftToRunOut,           // the countdown ends
 };
 
-class AdMessages : public ChoicesFixture {
+class AdMessages : public AppFixture {
   protected:
     // A game over with a rewarded advertisement loaded: the continue offer.
     void ToTheOffer() {

@@ -26,24 +26,6 @@ namespace {
 using Scheme = ColorScheme::Scheme;
 using Tiling = Tess::TessTypes;
 
-// The digits a number display shows, left to right.
-std::string Digits(const NumberBehaviour& number) {
-    std::vector<std::pair<float, char>> shown;
-    const SceneObject& object = number.GetSceneObject();
-    for (int i = 0; i < object.ChildCount(); ++i) {
-        const SceneObject& digit = object.GetChild(i);
-        if (digit.IsActiveSelf() && digit.GetRenderer()->IsEnabled()) {
-            shown.emplace_back(digit.LocalPosition().x, digit.GetName().back());
-        }
-    }
-    std::sort(shown.begin(), shown.end());
-    std::string text;
-    for (const auto& [x, c] : shown) {
-        text += c;
-    }
-    return text;
-}
-
 int CountObjects(const Scene& scene) {
     int count = 0;
     const std::function<void(const SceneObject&)> add = [&](const SceneObject& object) {
@@ -58,7 +40,7 @@ int CountObjects(const Scene& scene) {
     return count;
 }
 
-class TilingChoice : public ChoicesFixture {};
+class TilingChoice : public AppFixture {};
 
 // A player with a best from before the tiling could be chosen: that best is Tri1's. HEXAGONS on
 // the pause menu starts a game on Hexa2 at once, whose best starts from nothing and is kept
@@ -190,7 +172,7 @@ TEST(StartingChoices, AGivenChoiceWinsOverTheStoredOneWhichWinsOverTheDefault) {
     EXPECT_EQ(scene::StartingScheme(prefs, std::nullopt, Scheme::LIGHT), Scheme::LIGHT);
 }
 
-class SchemeChoice : public ChoicesFixture {};
+class SchemeChoice : public AppFixture {};
 
 // The scheme button names the scheme it switches to and goes round all three; the game under
 // the pause menu stays as it was; the choice is stored.

@@ -5,6 +5,7 @@
 // record; and the session's own wiring: the package it makes (with a page's placements over
 // it), connected before the app is built, and the connection ended with the session.
 
+#include "AppFixture.h"
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
 #include "platform/SceneObject.h"
@@ -29,73 +30,19 @@ namespace {
 
 using testsupport::FindObject;
 
-class AppFixture : public testsupport::EngineFixture {
+class SessionApp : public AppFixture {
   protected:
-    void Build(Tess::TessTypes tess = Tess::TessTypes::Tri1,
-               ColorScheme::Scheme scheme = ColorScheme::Scheme::LIGHT,
-               const ScreenMetrics& screen = Screen(1170, 2532, 141, 102)) {
-        backend.SetScreenMetrics(screen);
-        scene::GameSceneSettings settings;
-        settings.tess = tess;
-        settings.scheme = scheme;
-        settings.newGameRandomSource = [this] { return draws.Source(); };
-        session.emplace(loop, ads, settings);
-    }
-
-    MainManager& Manager() { return session->Manager(); }
-    const scene::Menus& Menus() const { return session->App().shell.menus; }
-    FallGameBehaviour& Game() { return session->Game(); }
-
-    void Click(const scene::MenuButton& b) {
-        backend.PressPointer(ScreenOf(b.button->GetSceneObject().WorldPosition()));
-        Frames(1);
-        backend.ReleasePointer();
-        Frames(1);
-    }
-    // Drops every shape where it comes in, to the game over; the manager has reacted after.
-    void DropToTheEnd() {
-        for (int i = 0; i < 3000 && !Game().IsGameOver(); ++i) {
-            backend.PressKey(Key::Space);
-            backend.ReleaseKey(Key::Space);
-            Frames(1);
-        }
-        ASSERT_TRUE(Game().IsGameOver());
-        Frames(1);
-    }
     int Blocks() {
         const auto& blocks = Game().GetLogic()->fallenBlocks;
         return static_cast<int>(
             std::count_if(blocks.begin(), blocks.end(), [](std::int32_t c) { return c >= 0; }));
     }
-    nlohmann::json Status() { return nlohmann::json::parse(session->Status()); }
-
-    bots::ShapeDraws draws{5, {}};
-    engine::ScriptedAds ads;
-    std::optional<scene::GameSession> session;
 };
-
-// The digits a number display shows, left to right.
-std::string Digits(const NumberBehaviour& number) {
-    std::vector<std::pair<float, char>> shown;
-    const SceneObject& object = number.GetSceneObject();
-    for (int i = 0; i < object.ChildCount(); ++i) {
-        const SceneObject& digit = object.GetChild(i);
-        if (digit.IsActiveSelf() && digit.GetRenderer()->IsEnabled()) {
-            shown.emplace_back(digit.LocalPosition().x, digit.GetName().back());
-        }
-    }
-    std::sort(shown.begin(), shown.end());
-    std::string text;
-    for (const auto& [x, c] : shown) {
-        text += c;
-    }
-    return text;
-}
 
 // A game in the app: it starts at once, Escape pauses it under the pause menu, RESUME plays
 // on; a game over without a rewarded advertisement shows the game-over menu with its score and
 // the best score, and PLAY AGAIN starts a new game.
-TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
+TEST_F(SessionApp, PlaysPausesEndsAndStartsAgain) {
     Build();
     Frames(1);
     ASSERT_NE(Game().GetLogic(), nullptr);
@@ -145,7 +92,7 @@ TEST_F(AppFixture, PlaysPausesEndsAndStartsAgain) {
 // The plates drawn as rings (a shadow, a rim, the well's plates) show nothing but what the
 // whole plate showed: each one's hole lies inside the opaque plate in front of it, which hides
 // everything behind it there (the two share a parent, so this holds on every screen).
-TEST_F(AppFixture, EveryRingsHoleLiesInsideThePlateInFrontOfIt) {
+TEST_F(SessionApp, EveryRingsHoleLiesInsideThePlateInFrontOfIt) {
     const std::vector<std::pair<std::string, std::string>> fronts = {
         {"CardRim", "Card"},
         {"CardShadow", "Card"},
@@ -214,7 +161,7 @@ TEST_F(AppFixture, EveryRingsHoleLiesInsideThePlateInFrontOfIt) {
 // leaves 3 s into a game, paused or not), every frame shows the picture of the one before, so
 // a renderer that keeps its picture draws none of them. On the game-over menu, once the queue
 // has moved its shapes up, PLAY AGAIN pulses: its face and its label change, nothing else.
-TEST_F(AppFixture, APauseMenuStandsStillAndTheGameOverMenuMovesOnlyItsPulse) {
+TEST_F(SessionApp, APauseMenuStandsStillAndTheGameOverMenuMovesOnlyItsPulse) {
     Build();
     Frames(30);
     const SceneObject& picker = FindObject(scene(), "LevelPicker")->GetChild(0);
@@ -261,7 +208,7 @@ TEST_F(AppFixture, APauseMenuStandsStillAndTheGameOverMenuMovesOnlyItsPulse) {
 // reaches the shape (it does not turn, whether the finger lifts in the next frame or in the
 // same one); it hides while any menu is open and comes back with the game, whose next tap
 // turns the shape again.
-TEST_F(AppFixture, ThePauseButtonPausesWithoutTurningTheShapeAndHidesUnderMenus) {
+TEST_F(SessionApp, ThePauseButtonPausesWithoutTurningTheShapeAndHidesUnderMenus) {
     Build();
     Frames(40);
     SceneObject& button = *session->App().game.hud.pause;
@@ -311,7 +258,7 @@ TEST_F(AppFixture, ThePauseButtonPausesWithoutTurningTheShapeAndHidesUnderMenus)
 
 // The level picker, shown at a game's start, slides out as the game ends rather than staying
 // under the game-over menu for the rest of its time.
-TEST_F(AppFixture, TheLevelPickerLeavesWithTheGameOverMenu) {
+TEST_F(SessionApp, TheLevelPickerLeavesWithTheGameOverMenu) {
     Build();
     Frames(1);
     const std::int64_t started = loop.FrameCount();
@@ -331,7 +278,7 @@ TEST_F(AppFixture, TheLevelPickerLeavesWithTheGameOverMenu) {
 
 // The continue offer: its countdown in the ring, WATCH AD shows the rewarded advertisement,
 // the reward lowers the stack and the game goes on.
-TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
+TEST_F(SessionApp, AContinueForARewardLowersTheStackAndPlaysOn) {
     Build(Tess::TessTypes::Hexa2, ColorScheme::Scheme::DARK);
     Frames(1);
     ads.RewardedAds().at(0)->FinishLoad();
@@ -355,7 +302,7 @@ TEST_F(AppFixture, AContinueForARewardLowersTheStackAndPlaysOn) {
     EXPECT_FALSE(Game().IsGameOver());
 }
 
-TEST_F(AppFixture, NoThanksGivesUpTheContinue) {
+TEST_F(SessionApp, NoThanksGivesUpTheContinue) {
     Build();
     Frames(1);
     ads.RewardedAds().at(0)->FinishLoad();
@@ -366,7 +313,7 @@ TEST_F(AppFixture, NoThanksGivesUpTheContinue) {
     EXPECT_EQ(ads.RewardedAds().at(0)->record.showCount, 0);
 }
 
-TEST_F(AppFixture, ThePauseMenuStartsANewGameOrQuits) {
+TEST_F(SessionApp, ThePauseMenuStartsANewGameOrQuits) {
     Build();
     Frames(30);
     const FallGameLogic* first = Game().GetLogic();
@@ -383,7 +330,7 @@ TEST_F(AppFixture, ThePauseMenuStartsANewGameOrQuits) {
     EXPECT_TRUE(backend.IsQuitRequested());
 }
 
-TEST_F(AppFixture, TheGameOverMenuQuits) {
+TEST_F(SessionApp, TheGameOverMenuQuits) {
     Build();
     Frames(1);
     DropToTheEnd();
@@ -392,7 +339,7 @@ TEST_F(AppFixture, TheGameOverMenuQuits) {
     EXPECT_TRUE(backend.IsQuitRequested());
 }
 
-TEST_F(AppFixture, LeavingTheAppPausesUnderThePauseMenu) {
+TEST_F(SessionApp, LeavingTheAppPausesUnderThePauseMenu) {
     Build();
     Frames(30);
     backend.LoseFocus();
@@ -403,7 +350,7 @@ TEST_F(AppFixture, LeavingTheAppPausesUnderThePauseMenu) {
     EXPECT_TRUE(Game().IsPaused());
 }
 
-TEST_F(AppFixture, TheStatusRecordTellsTheRunningGame) {
+TEST_F(SessionApp, TheStatusRecordTellsTheRunningGame) {
     Build();
     Frames(40);
     const nlohmann::json status = Status();
@@ -421,7 +368,7 @@ TEST_F(AppFixture, TheStatusRecordTellsTheRunningGame) {
     EXPECT_EQ(status["blocks"], 0);
 }
 
-TEST_F(AppFixture, TheStatusRecordNamesTheSessionsTiling) {
+TEST_F(SessionApp, TheStatusRecordNamesTheSessionsTiling) {
     Build(Tess::TessTypes::Hexa2);
     Frames(1);
     EXPECT_EQ(Status()["tess"], "Hexa2");
@@ -437,7 +384,7 @@ std::vector<std::string> RootNames(const Scene& scene, int count) {
 
 // The session's own package: the simulated one, made before the app (its objects come first
 // in the scene) and connected before the main manager, which prepares its advertisements on it.
-TEST_F(AppFixture, ASessionMakesTheSimulatedPackageAndConnectsItBeforeTheApp) {
+TEST_F(SessionApp, ASessionMakesTheSimulatedPackageAndConnectsItBeforeTheApp) {
     scene::GameSession::Settings settings;
     settings.scene.newGameRandomSource = [this] { return draws.Source(); };
     session.emplace(loop, settings);
@@ -466,7 +413,7 @@ class RecordingPage final : public engine::AdPlacementApi {
 
 // With the page's placements the manager's full-screen advertisements go to the page (the
 // rewarded one is asked for at once), over the simulated package, which keeps the banner.
-TEST_F(AppFixture, APagesPlacementsTakeTheFullScreenAdvertisements) {
+TEST_F(SessionApp, APagesPlacementsTakeTheFullScreenAdvertisements) {
     RecordingPage page;
     scene::GameSession::Settings settings;
     settings.pagePlacement = &page;
@@ -489,7 +436,7 @@ TEST_F(AppFixture, APagesPlacementsTakeTheFullScreenAdvertisements) {
 
 // The session's end ends the advertising manager's connection: a loaded advertisement counts no
 // more, and what the package raises later reaches no one.
-TEST_F(AppFixture, EndingTheSessionEndsTheAdvertisingManagersConnection) {
+TEST_F(SessionApp, EndingTheSessionEndsTheAdvertisingManagersConnection) {
     Build();
     Frames(1);
     ads.RewardedAds().at(0)->FinishLoad();

@@ -3,6 +3,7 @@
 // play (a paused game's time not counted), the text of the kind of input pressed last; laid out
 // inside the well on every screen, the text measured against the font the renderer bakes.
 
+#include "AppFixture.h"
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
 #include "engine/gl/GlyphAtlas.h"
@@ -59,19 +60,15 @@ std::vector<std::string> LabelTexts(const SceneObject& panel) {
     return texts;
 }
 
-class HintsApp : public testsupport::EngineFixture {
+class HintsApp : public AppFixture {
   protected:
     void Build(InputKind first = InputKind::Keys) {
-        backend.SetScreenMetrics(Screen(1170, 2532, 141, 102));
         scene::GameSceneSettings settings;
-        settings.newGameRandomSource = [this] { return draws.Source(); };
         settings.firstInput = first;
-        session.emplace(loop, ads, settings);
+        BuildWith(settings);
     }
 
     HintsBehaviour& Hints() { return *session->App().game.hints; }
-    FallGameBehaviour& Game() { return session->Game(); }
-    MainManager& Manager() { return session->Manager(); }
     bool StatusSaysShown() { return nlohmann::json::parse(session->Status())["hints"]; }
     int Score() { return Game().GetLogic()->score.score; }
 
@@ -96,19 +93,6 @@ class HintsApp : public testsupport::EngineFixture {
         }
         return !Hints().IsShown();
     }
-    void DropToTheEnd() {
-        for (int i = 0; i < 3000 && !Game().IsGameOver(); ++i) {
-            backend.PressKey(Key::Space);
-            backend.ReleaseKey(Key::Space);
-            Frames(1);
-        }
-        ASSERT_TRUE(Game().IsGameOver());
-        Frames(1);
-    }
-
-    bots::ShapeDraws draws{5, {}};
-    engine::ScriptedAds ads;
-    std::optional<scene::GameSession> session;
 };
 
 // A new player's first game: the key hints come at once, fully up within their fade-in, stay

@@ -2,6 +2,7 @@
 // buttons, the rewarded advertisement's reward, the game's own effects; the mute switch, kept
 // in the preference store across a restart, and the run's own choice (--mute, ?mute=1), which
 // is not kept.
+#include "AppFixture.h"
 #include "SceneFixture.h"
 #include "engine/ads/ScriptedAds.h"
 #include "engine/headless/HeadlessApp.h"
@@ -35,19 +36,14 @@ void StoreBefore(engine::MemoryPreferenceStore& store, std::int32_t muted) {
     store.Save();
 }
 
-class SoundApp : public testsupport::EngineFixture {
+class SoundApp : public AppFixture {
   protected:
     void Build(std::optional<bool> mutedForRun = std::nullopt) {
-        backend.SetScreenMetrics(Screen(1170, 2532, 141, 102));
         scene::GameSceneSettings settings;
-        settings.newGameRandomSource = [this] { return draws.Source(); };
         settings.muted = mutedForRun;
-        session.emplace(loop, ads, settings);
+        BuildWith(settings);
     }
 
-    const scene::Menus& Menus() const { return session->App().shell.menus; }
-    MainManager& Manager() { return session->Manager(); }
-    FallGameBehaviour& Game() { return session->Game(); }
     const std::vector<Played>& Heard() { return backend.Recording().Record(); }
     bool StatusMuted() { return nlohmann::json::parse(session->Status())["muted"]; }
 
@@ -55,29 +51,11 @@ class SoundApp : public testsupport::EngineFixture {
         backend.PressPointer(ScreenOf(b.button->GetSceneObject().WorldPosition()));
         Frames(1);
     }
-    void Click(const scene::MenuButton& b) {
-        Press(b);
-        backend.ReleasePointer();
-        Frames(1);
-    }
     void Escape() {
         backend.PressKey(Key::Escape);
         backend.ReleaseKey(Key::Escape);
         Frames(2);
     }
-    void DropToTheEnd() {
-        for (int i = 0; i < 3000 && !Game().IsGameOver(); ++i) {
-            backend.PressKey(Key::Space);
-            backend.ReleaseKey(Key::Space);
-            Frames(1);
-        }
-        ASSERT_TRUE(Game().IsGameOver());
-        Frames(1);
-    }
-
-    bots::ShapeDraws draws{5, {}};
-    engine::ScriptedAds ads;
-    std::optional<scene::GameSession> session;
 };
 
 // A player's session: a button sounds in the frame it is released over, not when the press
