@@ -311,6 +311,7 @@ GlRenderer::MeshEntry* GlRenderer::MeshFor(const Mesh& mesh) {
     if (inserted || entry.version != mesh.version) {
         entry.valid = mesh.IsValid();
         if (entry.valid) {
+            entry.bounds = LocalBounds::Of(mesh.positions);
             entry.gpu.Upload(mesh);
             state_.mesh = nullptr;
             ++stats_.uploads;
@@ -349,7 +350,7 @@ GLuint GlRenderer::TextureFor(const Texture* texture) {
     return entry.gpu.Id();
 }
 
-const GpuMesh* GlRenderer::TextFor(const TextLabel& label) {
+const GlRenderer::TextEntry& GlRenderer::TextFor(const TextLabel& label) {
     auto [it, inserted] = texts_.try_emplace(&label);
     TextEntry& entry = it->second;
     if (inserted || entry.text != label.Text() || entry.height != label.Height() ||
@@ -362,12 +363,13 @@ const GpuMesh* GlRenderer::TextFor(const TextLabel& label) {
         textScratch_.uvs.clear();
         textScratch_.indices.clear();
         atlas_.AppendLine(entry.text, entry.height, entry.align, textScratch_);
+        entry.bounds = LocalBounds::Of(textScratch_.positions);
         entry.gpu.Upload(textScratch_, GL_DYNAMIC_DRAW);
         state_.mesh = nullptr;
         ++stats_.uploads;
     }
     entry.lastUsed = frame_;
-    return &entry.gpu;
+    return entry;
 }
 
 void GlRenderer::ApplyMaterialState(Program& program, const Material& material,
@@ -478,7 +480,7 @@ void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
         return;
     }
     const TextLabel& label = *item.text;
-    const GpuMesh* gpu = TextFor(label);
+    const GpuMesh* gpu = &TextFor(label).gpu;
     if (gpu->IndexCount() == 0) {
         return;
     }
@@ -495,22 +497,45 @@ void GlRenderer::DrawText(const DrawItem& item, const FrameView& view) {
     ++stats_.drawCalls;
 }
 
-bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
-    ++frame_;
-    stats_ = FrameStats{};
-    const std::vector<DrawItem>& items = list.Items();
-    if (holdsPicture_ && view.unchanged &&
-        std::all_of(items.begin(), items.end(), [](const DrawItem& i) { return i.unchanged; })) {
-        return false;
+PixelRect GlRenderer::RectOf(const DrawItem& item, const FrameView& view) {
+    const LocalBounds* bounds = nullptr;
+    if (item.kind == DrawKind::Mesh) {
+        const MeshEntry* entry = MeshFor(*item.mesh);
+        bounds = entry != nullptr ? &entry->bounds : nullptr;
+    } else if (atlas_.IsBaked()) {
+        bounds = &TextFor(*item.text).bounds;
     }
-    stats_.drew = true;
-    // Another user of the context (a screenshot, an overlay, a debugger) may have changed any
-    // state between frames: every frame starts from a known one.
-    ResetState();
-    glViewport(0, 0, view.width, view.height);
-    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (bounds == nullptr) {
+        return {};
+    }
+    return ProjectBounds(*bounds, view.viewProjection * item.world, view.width, view.height);
+}
 
+void GlRenderer::FindAreasToDraw(const std::vector<DrawItem>& items, const FrameView& view,
+                                 bool partial) {
+    areas_.clear();
+    const PixelRect whole = PixelRect::Whole(view.width, view.height);
+    if (pictureKept_ && partial) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!items[i].unchanged) {
+                const PixelRect now = RectOf(items[i], view);
+                AddToAreas(areas_, itemRects_[i], kMaxAreas);
+                AddToAreas(areas_, now, kMaxAreas);
+                itemRects_[i] = now;
+            }
+        }
+        return;
+    }
+    if (pictureKept_) {
+        itemRects_.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            itemRects_[i] = RectOf(items[i], view);
+        }
+    }
+    areas_.push_back(whole);
+}
+
+void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const FrameView& view) {
     for (std::size_t i = 0; i < items.size();) {
         const int run = BatchableRun(items, i);
         if (run >= 2) {
@@ -522,6 +547,50 @@ bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
         }
         i += static_cast<std::size_t>(run);
     }
+}
+
+bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
+    ++frame_;
+    stats_ = FrameStats{};
+    const std::vector<DrawItem>& items = list.Items();
+    const bool partial = holdsPicture_ && view.unchanged && itemRects_.size() == items.size();
+    if (holdsPicture_ && view.unchanged &&
+        std::all_of(items.begin(), items.end(), [](const DrawItem& i) { return i.unchanged; })) {
+        return false;
+    }
+    stats_.drew = true;
+    // Another user of the context (a screenshot, an overlay, a debugger) may have changed any
+    // state between frames: every frame starts from a known one.
+    ResetState();
+    glViewport(0, 0, view.width, view.height);
+    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+    FindAreasToDraw(items, view, partial);
+    const bool cut = areas_.size() != 1 || areas_[0] != PixelRect::Whole(view.width, view.height);
+    if (!cut) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawItems(items, view);
+    } else {
+        // Each area is drawn as a frame of its own, with the items that can reach it in their
+        // order (leaving out the others changes no pixel of it, even inside a batch).
+        glEnable(GL_SCISSOR_TEST);
+        for (const PixelRect& area : areas_) {
+            glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+            SetDepthWrite(true);  // the clear of depth obeys the mask the last item left
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            cutItems_.clear();
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (itemRects_[i].Overlaps(area)) {
+                    cutItems_.push_back(items[i]);
+                }
+            }
+            DrawItems(cutItems_, view);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    for (const PixelRect& area : areas_) {
+        stats_.redrawnPixels += area.Area();
+    }
+    stats_.areas = static_cast<int>(areas_.size());
     if (frame_ % kEvictAfterFrames == 0) {
         Evict();
     }

@@ -4,6 +4,7 @@
 #include "engine/gl/GlTexture.h"
 #include "engine/gl/GlyphAtlas.h"
 #include "engine/gl/GpuMesh.h"
+#include "engine/gl/ScreenRect.h"
 #include "engine/scene/RenderDevice.h"
 
 #include <cstdint>
@@ -37,7 +38,12 @@ namespace tessfall::engine {
 //   item; the list's order is never changed.
 //
 // A frame whose view and items are all unchanged (FrameRecord.h) is not drawn while the picture
-// drawn last is still shown (until ForgetPicture).
+// drawn last is still shown (until ForgetPicture). Where the framebuffer keeps its picture from
+// one frame to the next (SetPictureKept), a frame with the view and the list's length unchanged
+// redraws only the pixels its changed items cover now or covered before, in a few rectangles:
+// for each, the clear and every item are cut to it by the scissor, and items that cannot reach
+// it are left out. Inside it every pixel gets exactly the fragments a whole frame gives it, in
+// the same order, so the picture is that of a whole frame.
 //
 // Meshes, textures and text layouts are uploaded on first use and again when their version
 // (or text) changes; entries unused for kEvictAfterFrames frames are freed. Once warm a frame
@@ -50,6 +56,11 @@ class GlRenderer final : public RenderDevice {
     // vectors or a mesh has too many vertices to repeat within 16-bit indices.
     static constexpr int kMaxBatch = 64;
 
+    // Most rectangles a frame that changes parts of the picture is drawn in, each by a pass of
+    // its own: more of them fit the changes closer and cost a clear and the calls of the items
+    // that reach them each.
+    static constexpr std::size_t kMaxAreas = 4;
+
     struct FrameStats {
         // False when the frame changed nothing and the picture drawn before it is still shown:
         // nothing was drawn, and the backend must not present.
@@ -57,6 +68,10 @@ class GlRenderer final : public RenderDevice {
         int drawCalls = 0;
         int batchedItems = 0;  // items drawn by batched calls (two or more items per call)
         int uploads = 0;       // meshes, textures and text layouts sent to GL this frame
+        // The pixels drawn: the whole viewport's, fewer when only parts changed, 0 when not
+        // drawn; and in how many rectangles (1 for a whole frame).
+        std::int64_t redrawnPixels = 0;
+        int areas = 0;
     };
 
     // The glyph atlas labels are drawn from, baked from a TrueType font, or why it could not
@@ -84,6 +99,7 @@ class GlRenderer final : public RenderDevice {
 
     bool Render(const DrawList& list, const FrameView& view) override;
     void ForgetPicture() override { holdsPicture_ = false; }
+    void SetPictureKept(bool kept) override { pictureKept_ = kept; }
 
     const FrameStats& LastFrameStats() const { return stats_; }
     const GlyphAtlas& Atlas() const { return atlas_; }
@@ -127,6 +143,7 @@ class GlRenderer final : public RenderDevice {
         GpuMesh gpu;
         std::uint32_t version = 0;
         bool valid = false;
+        LocalBounds bounds;
         std::int64_t lastUsed = 0;
         // The mesh repeated `copies` times for batched calls, made on first need; stale when
         // batchedVersion != version.
@@ -144,6 +161,7 @@ class GlRenderer final : public RenderDevice {
         std::string text;
         float height = 0.0f;
         TextAlign align = TextAlign::Left;
+        LocalBounds bounds;
         std::int64_t lastUsed = 0;
     };
     // The GL state last set, so unchanged state is not sent again; the defaults are what
@@ -194,7 +212,8 @@ class GlRenderer final : public RenderDevice {
     // mesh and every piece of material state but the colour. 1 when batching does not apply.
     int BatchableRun(const std::vector<DrawItem>& items, std::size_t first);
     GLuint TextureFor(const Texture* texture);
-    const GpuMesh* TextFor(const TextLabel& label);
+    // The label's entry, its layout uploaded when new or changed.
+    const TextEntry& TextFor(const TextLabel& label);
     void DrawMesh(const DrawItem& item, const FrameView& view);
     // Draws items[first, first + count) of one mesh and material state in one call.
     void DrawBatch(const DrawItem* items, int count, const FrameView& view);
@@ -202,6 +221,15 @@ class GlRenderer final : public RenderDevice {
     // transform and alpha modes; not the colour.
     void ApplyMaterialState(Program& program, const Material& material, const FrameView& view);
     void DrawText(const DrawItem& item, const FrameView& view);
+    // The pixels an item can cover (ScreenRect.h); empty when it draws nothing.
+    PixelRect RectOf(const DrawItem& item, const FrameView& view);
+    // Sets areas_ to the parts of the viewport this frame must draw: where the picture is kept
+    // and `partial` (the view and the list's length unchanged), the rectangles of the changed
+    // items now and before, merged into a few; else the whole. Brings itemRects_ up to date
+    // where the picture is kept.
+    void FindAreasToDraw(const std::vector<DrawItem>& items, const FrameView& view, bool partial);
+    // Draws the items in their order, batching what can be batched.
+    void DrawItems(const std::vector<DrawItem>& items, const FrameView& view);
     void Evict();
 
     Program programs_[kVariants];
@@ -222,6 +250,12 @@ class GlRenderer final : public RenderDevice {
     std::int64_t frame_ = 0;
     // The picture last drawn is shown: a frame that changes nothing need not be drawn.
     bool holdsPicture_ = false;
+    // The framebuffer still holds that picture when a frame begins: a part can be redrawn.
+    bool pictureKept_ = false;
+    // Per item of the list drawn last, the pixels it could cover; kept while pictureKept_.
+    std::vector<PixelRect> itemRects_;
+    std::vector<PixelRect> areas_;    // this frame's, reused
+    std::vector<DrawItem> cutItems_;  // the items that reach one of them, reused
 };
 
 }  // namespace tessfall::engine

@@ -17,6 +17,10 @@ class RenderDevice {
     // The picture last drawn is no longer shown (a window uncovered, a page shown again): the
     // next Render draws in full, whatever changed.
     virtual void ForgetPicture() {}
+    // Told by the backend: the framebuffer keeps what was drawn into it until it is drawn over
+    // (a preserved back buffer, a canvas that preserves its drawing buffer), so a frame that
+    // changes a part of the picture may redraw only that part. Off until told.
+    virtual void SetPictureKept(bool /*kept*/) {}
 };
 
 }  // namespace tessfall::engine

@@ -28,6 +28,10 @@
 #else
 #define TESSFALL_TRAP_X_ERRORS 0
 #endif
+// EGL (linked when the build found it), to ask an EGL context's driver to keep the back buffer.
+#if defined(TESSFALL_HAVE_EGL)
+#include <EGL/egl.h>
+#endif
 
 namespace tessfall {
 namespace {
@@ -293,24 +297,48 @@ void PassEndingSignalsOnAsTerminated() {}
 void RestoreEndingSignals() {}
 #endif
 
+// Asks the driver to keep the back buffer's picture through each swap, where the context is an
+// EGL one whose surface can (EGL_SWAP_BEHAVIOR_PRESERVED_BIT), and says whether it will. A GLX
+// context gives no such promise: its frames are drawn whole.
+bool KeepBackBuffer() {
+#if defined(TESSFALL_HAVE_EGL)
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) {
+        return false;
+    }
+    EGLint behaviour = 0;
+    if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) != EGL_TRUE ||
+        eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) != EGL_TRUE) {
+        eglGetError();  // a surface that cannot keep it: clear the error, draw whole frames
+        return false;
+    }
+    return behaviour == EGL_BUFFER_PRESERVED;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    // On X11, EGL first: its surfaces can keep the back buffer through a swap (KeepBackBuffer),
+    // GLX ones cannot promise it. Some servers offer no EGL path to an ES context; GLX then.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     const Opening first = TryOpen(options, window, context, error);
     if (first == Opening::kNoDisplay) {
         return nullptr;
     }
     if (first != Opening::kOpened) {
-        // Some X11 servers offer no GLX path to an ES context; EGL on X11 usually has one.
         const std::string firstError = error;
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
         const Opening second = TryOpen(options, window, context, error);
         if (second != Opening::kOpened) {
             const bool windowMade = first == Opening::kNoContext || second == Opening::kNoContext;
             error = (windowMade ? "no GLES2 context: " : "no GLES2 window: ") + firstError +
-                    "; with EGL: " + error;
+                    "; with GLX: " + error;
             return nullptr;
         }
     }
@@ -319,7 +347,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
         SDL_GL_SetSwapInterval(1);
     }
     PassEndingSignalsOnAsTerminated();
-    return std::unique_ptr<SdlWindow>(new SdlWindow(window, context));
+    auto opened = std::unique_ptr<SdlWindow>(new SdlWindow(window, context));
+    opened->backBufferKept_ = KeepBackBuffer();
+    return opened;
 }
 
 SdlWindow::~SdlWindow() {

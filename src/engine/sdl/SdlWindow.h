@@ -35,12 +35,16 @@ class SdlWindow {
     // Drawable pixels per window point (2 on a typical high-DPI screen, 1 otherwise).
     float PixelsPerPoint() const;
     void SwapBuffers() const;
+    // True when the back buffer still holds the last picture drawn after a swap (the driver
+    // was asked to keep it, and agreed), so a frame may redraw only a part of it.
+    bool KeepsBackBuffer() const { return backBufferKept_; }
 
   private:
     SdlWindow(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool backBufferKept_ = false;
 };
 
 }  // namespace tessfall

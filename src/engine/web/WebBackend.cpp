@@ -81,7 +81,9 @@ std::unique_ptr<WebBackend> WebBackend::Create(RenderDeviceFactory makeRenderDev
     attributes.stencil = EM_FALSE;
     attributes.antialias = options.antialias ? EM_TRUE : EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
-    attributes.preserveDrawingBuffer = EM_FALSE;
+    // Kept, so a frame redraws only what changed; a frame that changes nothing draws nothing,
+    // and the browser shows the canvas as it is.
+    attributes.preserveDrawingBuffer = EM_TRUE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(options.canvasSelector.c_str(), &attributes);
     if (context <= 0) {
@@ -110,7 +112,7 @@ WebBackend::WebBackend(const Options& options, RenderDeviceFactory makeRenderDev
       context_(context),
       preferences_(log_, options.preferencePrefix) {
     UpdateGeometry();
-    renderDevice_ = makeRenderDevice_();
+    MakeRenderDevice();
     if (tessfall_page_hidden() != 0) {
         pauseReasons_ |= kHidden;
         foreground_.SetAway(kPageHidden, true);
@@ -170,6 +172,13 @@ void WebBackend::RegisterCallbacks() {
                                                  &WebBackend::OnContextRestored);
 }
 
+void WebBackend::MakeRenderDevice() {
+    renderDevice_ = makeRenderDevice_();
+    if (renderDevice_) {
+        renderDevice_->SetPictureKept(true);  // the drawing buffer is preserved
+    }
+}
+
 void WebBackend::UpdateGeometry() {
     double box[5] = {0.0, 0.0, 0.0, 0.0, 1.0};
     if (tessfall_read_canvas_box(options_.canvasSelector.c_str(), box) == 0) {
@@ -187,6 +196,10 @@ void WebBackend::UpdateGeometry() {
     safeInsets_ = CssInsets{insets[0], insets[1], insets[2], insets[3]};
     emscripten_set_canvas_element_size(options_.canvasSelector.c_str(), geometry_.PixelWidth(),
                                        geometry_.PixelHeight());
+    // Sizing the canvas clears it, even to the size it had.
+    if (renderDevice_) {
+        renderDevice_->ForgetPicture();
+    }
     metrics_ = geometry_.Metrics(safeInsets_);
 }
 
@@ -436,7 +449,7 @@ EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
         return EM_TRUE;
     }
     emscripten_webgl_make_context_current(backend.context_);
-    backend.renderDevice_ = backend.makeRenderDevice_();
+    backend.MakeRenderDevice();
     if (!backend.renderDevice_) {
         backend.log_.Write("web: the renderer could not restart after the context came back");
         ShowPageMessage("Tessfall stopped",

@@ -135,6 +135,8 @@ class WebBackend final : public Backend {
     WebBackend(const Options& options, RenderDeviceFactory makeRenderDevice,
                EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context);
     void RegisterCallbacks();
+    // Makes the renderer for the current context, told that the canvas keeps its picture.
+    void MakeRenderDevice();
     // Re-reads the canvas's CSS box, devicePixelRatio and safe area; resizes the drawing
     // buffer when they changed.
     void UpdateGeometry();

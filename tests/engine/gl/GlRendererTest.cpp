@@ -4,6 +4,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/GlyphAtlas.h"
 #include "engine/mesh/MeshBuilder.h"
+#include "engine/scene/FrameRecord.h"
 #include "engine/sdl/SdlWindow.h"
 #include "support/Image.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tessfall::engine {
@@ -505,6 +507,95 @@ TEST_F(GlRendererTest, AFrameThatChangesNothingIsNotDrawnUntilThePictureIsForgot
     EXPECT_GT(renderer_->LastFrameStats().drawCalls, 0);
     view_.unchanged = false;
     ExpectColor(RenderAndRead(), {0.0f, 0.0f, 0.0f}, "an empty list, unmarked");
+}
+
+// Where the framebuffer keeps its picture, a frame that moves one small quad, fades another
+// or changes a label's text redraws only around them (fewer calls, a smaller rectangle) and
+// gives the picture a whole frame gives; a list of another length draws everything. The window
+// is never swapped here, so its back buffer keeps each picture.
+TEST_F(GlRendererTest, AKeptPictureRedrawsOnlyWhatChangedAsAWholeFrameWould) {
+    renderer_->SetPictureKept(true);
+    renderer_->SetBatching(false);  // a call per item, so the items left out show
+    TextLabel label;
+    label.SetHeight(0.3f);
+    label.SetColor({1.0f, 0.8f, 0.0f});
+    Material faded = Unlit({0.2f, 0.4f, 1.0f, 0.5f});
+    SetMode(faded, static_cast<int>(BlendFactor::SrcAlpha),
+            static_cast<int>(BlendFactor::OneMinusSrcAlpha), 0, "_ALPHABLEND_ON",
+            Material::kTransparentQueue);
+    // Kept from frame to frame, as the game keeps its objects: only what a frame changes is new.
+    const Material back = Unlit({0.3f, 0.3f, 0.35f});
+    const Material green = Unlit({0.1f, 0.9f, 0.3f});
+    std::vector<Material> reds;
+    for (int i = 0; i < 5; ++i) {
+        reds.push_back(Unlit({0.9f, 0.1f * static_cast<float>(i), 0.3f}));
+    }
+    FrameRecord record;
+    const auto frame = [&](float movedX, float fade, const char* text, int extra) {
+        const auto add = [&](const Material& m, float x, float y, float z, float scale) {
+            DrawItem item;
+            item.world = Mat4::FromTransform({x, y, z}, 0.0f, {scale, scale, 1.0f});
+            item.mesh = quad_.get();
+            item.material = &m;
+            item.queue = m.ResolvedRenderQueue();
+            item.transparent = m.IsTransparent();
+            item.depth = z + 10.0f;
+            // What the frame loop stamps for the comparison with the frame before.
+            item.meshId = quad_->id;
+            item.stateId = m.StateId();
+            list_.Add(item);
+        };
+        add(back, 0.0f, 0.0f, 0.5f, 1.0f);
+        for (int i = 0; i < 4 + extra; ++i) {
+            add(reds[static_cast<std::size_t>(i)], -0.7f + 0.45f * static_cast<float>(i), -0.6f,
+                0.0f, 0.2f);
+        }
+        add(green, movedX, 0.1f, 0.0f, 0.2f);
+        if (faded.Color().a != fade) {
+            faded.SetColor({0.2f, 0.4f, 1.0f, fade});
+        }
+        add(faded, 0.5f, 0.3f, -0.5f, 0.2f);
+        if (label.Text() != text) {
+            label.SetText(text);
+        }
+        DrawItem item;
+        item.world = Mat4::FromTransform({-0.6f, 0.6f, -1.0f}, 0.0f, {1.0f, 1.0f, 1.0f});
+        item.kind = DrawKind::Text;
+        item.text = &label;
+        item.stateId = label.StateId();
+        item.queue = Material::kTransparentQueue;
+        item.transparent = true;
+        item.depth = 9.0f;
+        list_.Add(item);
+        list_.Sort();
+        record.Mark(list_, view_);
+        EXPECT_TRUE(renderer_->Render(list_, view_));
+        const GlRenderer::FrameStats stats = renderer_->LastFrameStats();
+        const std::vector<std::uint8_t> part = GlRenderer::ReadPixels(view_.width, view_.height);
+        renderer_->ForgetPicture();
+        renderer_->Render(list_, view_);
+        const std::vector<std::uint8_t> whole = GlRenderer::ReadPixels(view_.width, view_.height);
+        list_.Clear();
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4) {
+            differing += std::memcmp(&part[i], &whole[i], 3) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << text;
+        return stats;
+    };
+    const std::int64_t all = static_cast<std::int64_t>(view_.width) * view_.height;
+    const int items = 8;
+    EXPECT_EQ(frame(0.0f, 0.5f, "1", 0).redrawnPixels, all);
+    for (const auto& [moved, fade, text] :
+         {std::tuple{0.1f, 0.5f, "1"}, {0.1f, 0.8f, "1"}, {0.1f, 0.8f, "22"}, {-0.6f, 0.2f, "3"}}) {
+        const GlRenderer::FrameStats stats = frame(moved, fade, text, 0);
+        EXPECT_LT(stats.redrawnPixels, all / 2) << text;
+        EXPECT_GT(stats.redrawnPixels, 0) << text;
+        EXPECT_LT(stats.drawCalls, items) << text;
+    }
+    EXPECT_EQ(frame(-0.6f, 0.2f, "3", 1).redrawnPixels, all);
+    renderer_->SetPictureKept(false);
+    renderer_->SetBatching(true);
 }
 
 TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
