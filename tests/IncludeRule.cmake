@@ -32,7 +32,7 @@ set(rules
   "engine/headless  | PURE | core platform engine/scene engine/headless"
   "engine/ads       | PURE | core platform engine/scene engine/ads"
   "engine/audio     | PURE | platform engine/audio"
-  "engine/gl        |      | platform engine/scene engine/gl"
+  "engine/gl        |      | core platform engine/scene engine/gl"
   "engine/sdl       |      | platform engine/scene engine/gl engine/audio engine/sdl"
   "engine/web       |      | core platform engine/scene engine/gl engine/audio engine/web"
   "app/autoplay     | PURE | platform bots view engine/scene app/autoplay"

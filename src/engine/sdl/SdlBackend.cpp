@@ -109,10 +109,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
         error = "renderer: " + error;
         return nullptr;
     }
-    const bool kept = backend->window_->KeepsBackBuffer();
-    backend->renderer_->SetPictureKept(kept);
-    backend->log_.Write(kept ? "window: the back buffer is kept; frames redraw what changed"
-                             : "window: the back buffer is not kept; every frame is drawn whole");
+    backend->renderer_->SetPictureKept(backend->window_->KeepsBackBuffer());
     backend->audio_ = std::make_unique<SdlAudio>(backend->log_);
     return backend;
 }
