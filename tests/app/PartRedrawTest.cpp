@@ -13,11 +13,11 @@
 #include "engine/sdl/SdlWindow.h"
 #include "scene/GameSession.h"
 #include "shell/MainManager.h"
+#include "support/Image.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,10 +46,7 @@ class ComparingDevice final : public engine::RenderDevice {
         whole_.ForgetPicture();
         whole_.Render(list, view);
         const std::vector<std::uint8_t> full = GlRenderer::ReadPixels(view.width, view.height);
-        int differing = 0;
-        for (std::size_t i = 0; i < full.size(); i += 4) {
-            differing += std::memcmp(&kept[i], &full[i], 3) != 0 ? 1 : 0;
-        }
+        const int differing = testsupport::DifferingPixels(kept, full);
         ++frames;
         if (differing > 0 && firstDiffering.empty()) {
             firstDiffering = "frame " + std::to_string(frames) + ": " + std::to_string(differing) +

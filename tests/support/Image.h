@@ -30,6 +30,10 @@ float Brightness(Pixel p);
 // the message names both colours. The default allows the rounding of 8-bit channels.
 ::testing::AssertionResult ColorNear(Pixel actual, Rgba expected, float tolerance = 2.5f / 255.0f);
 
+// How many pixels of two RGBA buffers of one size (as GlRenderer::ReadPixels returns them)
+// differ in red, green or blue; alpha is ignored.
+int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+
 class Image {
   public:
     // An empty image (0 × 0).

@@ -514,8 +514,7 @@ PixelRect GlRenderer::RectOf(const DrawItem& item, const FrameView& view) {
 void GlRenderer::FindAreasToDraw(const std::vector<DrawItem>& items, const FrameView& view,
                                  bool partial) {
     areas_.clear();
-    const PixelRect whole = PixelRect::Whole(view.width, view.height);
-    if (pictureKept_ && partial) {
+    if (partial) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!items[i].unchanged) {
                 const PixelRect now = RectOf(items[i], view);
@@ -532,7 +531,7 @@ void GlRenderer::FindAreasToDraw(const std::vector<DrawItem>& items, const Frame
             itemRects_[i] = RectOf(items[i], view);
         }
     }
-    areas_.push_back(whole);
+    areas_.push_back(PixelRect::Whole(view.width, view.height));
 }
 
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const FrameView& view) {
@@ -553,8 +552,8 @@ bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ++frame_;
     stats_ = FrameStats{};
     const std::vector<DrawItem>& items = list.Items();
-    const bool partial = holdsPicture_ && view.unchanged && itemRects_.size() == items.size();
-    if (holdsPicture_ && view.unchanged &&
+    const bool sameView = holdsPicture_ && view.unchanged;
+    if (sameView &&
         std::all_of(items.begin(), items.end(), [](const DrawItem& i) { return i.unchanged; })) {
         return false;
     }
@@ -564,7 +563,7 @@ bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ResetState();
     glViewport(0, 0, view.width, view.height);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
-    FindAreasToDraw(items, view, partial);
+    FindAreasToDraw(items, view, pictureKept_ && sameView && itemRects_.size() == items.size());
     const bool cut = areas_.size() != 1 || areas_[0] != PixelRect::Whole(view.width, view.height);
     if (!cut) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

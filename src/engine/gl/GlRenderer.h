@@ -223,10 +223,10 @@ class GlRenderer final : public RenderDevice {
     void DrawText(const DrawItem& item, const FrameView& view);
     // The pixels an item can cover (ScreenRect.h); empty when it draws nothing.
     PixelRect RectOf(const DrawItem& item, const FrameView& view);
-    // Sets areas_ to the parts of the viewport this frame must draw: where the picture is kept
-    // and `partial` (the view and the list's length unchanged), the rectangles of the changed
-    // items now and before, merged into a few; else the whole. Brings itemRects_ up to date
-    // where the picture is kept.
+    // Sets areas_ to the parts of the viewport this frame must draw: when `partial` (the picture
+    // kept, the view and the list's length unchanged), the rectangles of the changed items now
+    // and before, merged into a few; else the whole. Brings itemRects_ up to date where the
+    // picture is kept.
     void FindAreasToDraw(const std::vector<DrawItem>& items, const FrameView& view, bool partial);
     // Draws the items in their order, batching what can be batched.
     void DrawItems(const std::vector<DrawItem>& items, const FrameView& view);

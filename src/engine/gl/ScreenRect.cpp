@@ -93,16 +93,12 @@ PixelRect ProjectBounds(const LocalBounds& bounds, const Mat4& mvp, int width, i
         bottom = std::min(bottom, wy);
         top = std::max(top, wy);
     }
-    // A projected box can lie far outside the viewport: cut before turning it into integers.
-    const auto column = [](float v, int limit) {
-        return static_cast<int>(std::clamp(v, -1.0f, static_cast<float>(limit) + 1.0f));
+    // A projected box can lie far outside the viewport: cut to it before turning into integers.
+    const auto cut = [](float v, int limit) {
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit)));
     };
-    PixelRect r{column(std::floor(left), width) - 1, column(std::floor(bottom), height) - 1,
-                column(std::ceil(right), width) + 1, column(std::ceil(top), height) + 1};
-    r.x0 = std::max(r.x0, 0);
-    r.y0 = std::max(r.y0, 0);
-    r.x1 = std::min(r.x1, width);
-    r.y1 = std::min(r.y1, height);
+    const PixelRect r{cut(std::floor(left) - 1.0f, width), cut(std::floor(bottom) - 1.0f, height),
+                      cut(std::ceil(right) + 1.0f, width), cut(std::ceil(top) + 1.0f, height)};
     return r.Empty() ? PixelRect{} : r;
 }
 

@@ -401,10 +401,9 @@ TEST_F(GlRendererTest, BatchedCallsDrawExactlyWhatOneCallPerItemDraws) {
     EXPECT_EQ(drawCalls[0], side * side);
     EXPECT_LT(drawCalls[1], side * side / 2);
     EXPECT_GT(renderer_->LastFrameStats().batchedItems, side * side / 2);
-    int differing = 0;
+    const int differing = testsupport::DifferingPixels(frames[0], frames[1]);
     int coloured = 0;
     for (std::size_t i = 0; i < frames[0].size(); i += 4) {
-        differing += std::memcmp(&frames[0][i], &frames[1][i], 3) != 0 ? 1 : 0;
         coloured += frames[0][i] + frames[0][i + 1] + frames[0][i + 2] > 0 ? 1 : 0;
     }
     EXPECT_EQ(differing, 0);
@@ -466,10 +465,7 @@ TEST_F(GlRendererTest, ShaderVariantsDrawExactlyWhatTheFullShadersDraw) {
     }
     renderer_->SetShaderVariants(true);
     list_.Clear();
-    int differing = 0;
-    for (std::size_t i = 0; i < frames[0].size(); i += 4) {
-        differing += std::memcmp(&frames[0][i], &frames[1][i], 3) != 0 ? 1 : 0;
-    }
+    const int differing = testsupport::DifferingPixels(frames[0], frames[1]);
     EXPECT_EQ(differing, 0);
 }
 
@@ -576,11 +572,7 @@ TEST_F(GlRendererTest, AKeptPictureRedrawsOnlyWhatChangedAsAWholeFrameWould) {
         renderer_->Render(list_, view_);
         const std::vector<std::uint8_t> whole = GlRenderer::ReadPixels(view_.width, view_.height);
         list_.Clear();
-        int differing = 0;
-        for (std::size_t i = 0; i < whole.size(); i += 4) {
-            differing += std::memcmp(&part[i], &whole[i], 3) != 0 ? 1 : 0;
-        }
-        EXPECT_EQ(differing, 0) << text;
+        EXPECT_EQ(testsupport::DifferingPixels(part, whole), 0) << text;
         return stats;
     };
     const std::int64_t all = static_cast<std::int64_t>(view_.width) * view_.height;
