@@ -156,10 +156,10 @@ TEST_P(PartRedrawTest, PlayAndPauseDrawWhatWholeFramesDraw) {
          });
     EXPECT_EQ(device_->firstDiffering, "");
     EXPECT_EQ(device_->frames, 1000);
-    // Most frames of play move only a shape: they redraw a part, and on the whole far less than
-    // every pixel.
-    EXPECT_GT(device_->partFrames, device_->frames / 2);
-    EXPECT_LT(device_->redrawnPixels, std::int64_t{kWidth} * kHeight * device_->frames * 6 / 10);
+    // Frames of play move a shape, or land one and add its tiles (the others keep their match):
+    // nearly all redraw a part, and on the whole under a third of the pixels.
+    EXPECT_GT(device_->partFrames, device_->frames * 8 / 10);
+    EXPECT_LT(device_->redrawnPixels, std::int64_t{kWidth} * kHeight * device_->frames * 3 / 10);
 }
 
 // The game-over menu, whose only motion is its button's pulse, redraws no more than the button.

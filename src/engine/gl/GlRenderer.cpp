@@ -1,5 +1,7 @@
 #include "engine/gl/GlRenderer.h"
 
+#include "engine/scene/FrameRecord.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -511,18 +513,31 @@ PixelRect GlRenderer::RectOf(const DrawItem& item, const FrameView& view) {
     return ProjectBounds(*bounds, view.viewProjection * item.world, view.width, view.height);
 }
 
-void GlRenderer::FindAreasToDraw(const std::vector<DrawItem>& items, const FrameView& view,
-                                 bool partial) {
+void GlRenderer::FindAreasToDraw(const DrawList& list, const FrameView& view, bool partial) {
+    const std::vector<DrawItem>& items = list.Items();
     areas_.clear();
     if (partial) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!items[i].unchanged) {
-                const PixelRect now = RectOf(items[i], view);
-                AddToAreas(areas_, itemRects_[i], kMaxAreas);
-                AddToAreas(areas_, now, kMaxAreas);
-                itemRects_[i] = now;
+        // An unchanged item covers what its match covered and needs nothing redrawn. A changed
+        // one needs its rectangle redrawn, and so does each previous item no item matches.
+        matchedBefore_.assign(itemRects_.size(), 0);
+        nextRects_.resize(items.size());
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const DrawItem& item = items[j];
+            const auto before = static_cast<std::size_t>(item.previous);
+            if (item.unchanged && item.previous >= 0 && before < itemRects_.size()) {
+                nextRects_[j] = itemRects_[before];
+                matchedBefore_[before] = 1;
+            } else {
+                nextRects_[j] = RectOf(item, view);
+                AddToAreas(areas_, nextRects_[j], kMaxAreas);
             }
         }
+        for (std::size_t i = 0; i < itemRects_.size(); ++i) {
+            if (matchedBefore_[i] == 0) {
+                AddToAreas(areas_, itemRects_[i], kMaxAreas);
+            }
+        }
+        itemRects_.swap(nextRects_);
         return;
     }
     if (pictureKept_) {
@@ -552,9 +567,7 @@ bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ++frame_;
     stats_ = FrameStats{};
     const std::vector<DrawItem>& items = list.Items();
-    const bool sameView = holdsPicture_ && view.unchanged;
-    if (sameView &&
-        std::all_of(items.begin(), items.end(), [](const DrawItem& i) { return i.unchanged; })) {
+    if (holdsPicture_ && ShowsPreviousPicture(list, view)) {
         return false;
     }
     stats_.drew = true;
@@ -563,7 +576,9 @@ bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ResetState();
     glViewport(0, 0, view.width, view.height);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
-    FindAreasToDraw(items, view, pictureKept_ && sameView && itemRects_.size() == items.size());
+    FindAreasToDraw(list, view,
+                    pictureKept_ && holdsPicture_ && view.unchanged &&
+                        itemRects_.size() == list.PreviousItems().size());
     const bool cut = areas_.size() != 1 || areas_[0] != PixelRect::Whole(view.width, view.height);
     if (!cut) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

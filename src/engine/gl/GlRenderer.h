@@ -39,8 +39,9 @@ namespace tessfall::engine {
 //
 // A frame whose view and items are all unchanged (FrameRecord.h) is not drawn while the picture
 // drawn last is still shown (until ForgetPicture). Where the framebuffer keeps its picture from
-// one frame to the next (SetPictureKept), a frame with the view and the list's length unchanged
-// redraws only the pixels its changed items cover now or covered before, in a few rectangles:
+// one frame to the next (SetPictureKept), a frame with the view unchanged redraws only the pixels
+// its changed items cover now and the items it no longer draws covered before (the items
+// matched in order with the previous frame's, FrameRecord.h), in a few rectangles:
 // for each, the clear and every item are cut to it by the scissor, and items that cannot reach
 // it are left out. Inside it every pixel gets exactly the fragments a whole frame gives it, in
 // the same order, so the picture is that of a whole frame.
@@ -224,10 +225,10 @@ class GlRenderer final : public RenderDevice {
     // The pixels an item can cover (ScreenRect.h); empty when it draws nothing.
     PixelRect RectOf(const DrawItem& item, const FrameView& view);
     // Sets areas_ to the parts of the viewport this frame must draw: when `partial` (the picture
-    // kept, the view and the list's length unchanged), the rectangles of the changed items now
-    // and before, merged into a few; else the whole. Brings itemRects_ up to date where the
-    // picture is kept.
-    void FindAreasToDraw(const std::vector<DrawItem>& items, const FrameView& view, bool partial);
+    // kept, the view unchanged), the rectangles of the changed items now and of the previous
+    // frame's items no item matches (FrameRecord.h), merged into a few; else the whole. Brings
+    // itemRects_ up to date where the picture is kept.
+    void FindAreasToDraw(const DrawList& list, const FrameView& view, bool partial);
     // Draws the items in their order, batching what can be batched.
     void DrawItems(const std::vector<DrawItem>& items, const FrameView& view);
     void Evict();
@@ -254,8 +255,10 @@ class GlRenderer final : public RenderDevice {
     bool pictureKept_ = false;
     // Per item of the list drawn last, the pixels it could cover; kept while pictureKept_.
     std::vector<PixelRect> itemRects_;
-    std::vector<PixelRect> areas_;    // this frame's, reused
-    std::vector<DrawItem> cutItems_;  // the items that reach one of them, reused
+    std::vector<PixelRect> nextRects_;         // this frame's while they are found, reused
+    std::vector<std::uint8_t> matchedBefore_;  // per item of itemRects_: matched now, reused
+    std::vector<PixelRect> areas_;             // this frame's, reused
+    std::vector<DrawItem> cutItems_;           // the items that reach one of them, reused
 };
 
 }  // namespace tessfall::engine

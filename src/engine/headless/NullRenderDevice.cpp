@@ -3,18 +3,19 @@
 
 #include "engine/headless/NullRenderDevice.h"
 
+#include "engine/scene/FrameRecord.h"
+
 namespace tessfall::engine {
 
 bool NullRenderDevice::Render(const DrawList& list, const FrameView& view) {
     ++frames_;
-    lastStill_ = view.unchanged;
+    lastStill_ = ShowsPreviousPicture(list, view);
     lastItems_ = list.Size();
     lastOpaque_ = list.OpaqueCount();
     lastView_ = view;
     const auto& items = list.Items();
     for (int i = 0; i < list.Size(); ++i) {
         const DrawItem& item = items[static_cast<std::size_t>(i)];
-        lastStill_ = lastStill_ && item.unchanged;
         if (item.transparent != (i >= lastOpaque_)) {
             orderValid_ = false;
         }

@@ -37,9 +37,12 @@ struct DrawItem {
     std::uint32_t textureVersion = 0;
     DrawKind kind = DrawKind::Mesh;
     bool transparent = false;  // queue > 2500; always true for text
-    // Set by the frame loop (FrameRecord.h): drawn exactly as the item at the same place in the
-    // previous frame's list was.
+    // Set by the frame loop (FrameRecord.h): drawn exactly as an item of the previous frame's
+    // list was, the one at `previous` there; -1 when none was. Matched items keep their order
+    // (a later item matches a later one), so a frame that adds or drops items can still tell
+    // which of the others stayed as they were.
     bool unchanged = false;
+    std::int32_t previous = -1;
 };
 
 // Everything the renderer needs besides the draw list.
@@ -50,8 +53,9 @@ struct FrameView {
     Vec3 cameraPosition;
     Rgba clearColor;
     Lighting lighting;
-    // Set by the frame loop (FrameRecord.h): the view and the list's length are the previous
-    // frame's. With every item unchanged too, the frame shows the previous frame's picture.
+    // Set by the frame loop (FrameRecord.h): the view is the previous frame's. With every item
+    // unchanged and the list's length the previous one's too, the frame shows the previous
+    // frame's picture (ShowsPreviousPicture).
     bool unchanged = false;
 };
 

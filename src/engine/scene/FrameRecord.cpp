@@ -1,5 +1,6 @@
 #include "engine/scene/FrameRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tessfall::engine {
@@ -53,6 +54,62 @@ bool SameDrawing(const DrawItem& a, const DrawItem& b) {
            SameBits(a.world, b.world);
 }
 
+// The item matches previous[at]: it draws the same.
+void Match(DrawItem& item, std::size_t at) {
+    item.unchanged = true;
+    item.previous = static_cast<std::int32_t>(at);
+}
+
+void Unmatch(DrawItem& item) {
+    item.unchanged = false;
+    item.previous = -1;
+}
+
+// Matches a list of another length than the previous one in order. Where the two differ, the
+// nearest item ahead in either list that draws as the other side's current one tells which
+// side gained items (those are left changed) or lost them (skipped); with none in reach, the
+// current items are taken as one changed into the other.
+void MatchInOrder(DrawList& list, const std::vector<DrawItem>& previous) {
+    const std::size_t n = previous.size();
+    const auto m = static_cast<std::size_t>(list.Size());
+    const auto at = [&list](std::size_t k) -> DrawItem& {
+        return list.ItemAt(static_cast<int>(k));
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (j < m) {
+        DrawItem& item = at(j);
+        if (i < n && SameDrawing(item, previous[i])) {
+            Match(item, i++);
+            ++j;
+            continue;
+        }
+        std::size_t lost = 0;
+        std::size_t gained = 0;
+        for (std::size_t d = 1; d <= FrameRecord::kLookAhead && (i + d < n || j + d < m); ++d) {
+            if (i + d < n && SameDrawing(item, previous[i + d])) {
+                lost = d;
+                break;
+            }
+            if (i < n && j + d < m && SameDrawing(at(j + d), previous[i])) {
+                gained = d;
+                break;
+            }
+        }
+        if (lost > 0) {
+            i += lost;  // the next pass matches the item with previous[i]
+        } else if (gained > 0) {
+            for (const std::size_t end = j + gained; j < end; ++j) {
+                Unmatch(at(j));
+            }
+        } else {
+            Unmatch(item);
+            ++j;
+            i += i < n ? 1 : 0;
+        }
+    }
+}
+
 }  // namespace
 
 bool FrameRecord::Mark(DrawList& list, FrameView& view) {
@@ -66,19 +123,30 @@ bool FrameRecord::Mark(DrawList& list, FrameView& view) {
     w.Put(view.lighting.direction);
     w.Put(view.lighting.color);
     w.Put(view.lighting.ambient);
-    const std::vector<DrawItem>& previous = list.PreviousItems();
-    const int count = list.Size();
-    const bool sameLength = static_cast<int>(previous.size()) == count;
-    view.unchanged = hasView_ && sameLength && v == view_;
+    view.unchanged = hasView_ && v == view_;
     view_ = v;
     hasView_ = true;
-    bool changed = !view.unchanged;
-    for (int i = 0; i < count; ++i) {
-        DrawItem& item = list.ItemAt(i);
-        item.unchanged = sameLength && SameDrawing(item, previous[static_cast<std::size_t>(i)]);
-        changed = changed || !item.unchanged;
+    const std::vector<DrawItem>& previous = list.PreviousItems();
+    const int count = list.Size();
+    if (static_cast<int>(previous.size()) == count) {
+        for (int i = 0; i < count; ++i) {
+            DrawItem& item = list.ItemAt(i);
+            if (SameDrawing(item, previous[static_cast<std::size_t>(i)])) {
+                Match(item, static_cast<std::size_t>(i));
+            } else {
+                Unmatch(item);
+            }
+        }
+    } else {
+        MatchInOrder(list, previous);
     }
-    return changed;
+    return !ShowsPreviousPicture(list, view);
+}
+
+bool ShowsPreviousPicture(const DrawList& list, const FrameView& view) {
+    const std::vector<DrawItem>& items = list.Items();
+    return view.unchanged && items.size() == list.PreviousItems().size() &&
+           std::all_of(items.begin(), items.end(), [](const DrawItem& i) { return i.unchanged; });
 }
 
 }  // namespace tessfall::engine

@@ -11,7 +11,7 @@ class RenderDevice {
   public:
     virtual ~RenderDevice() = default;
     // Returns whether it drew. A device may draw nothing when the frame would show the picture
-    // it drew last (view.unchanged and every item unchanged) and that picture is still shown;
+    // it drew last (ShowsPreviousPicture, FrameRecord.h) and that picture is still shown;
     // the backend then does not present the frame.
     virtual bool Render(const DrawList& list, const FrameView& view) = 0;
     // The picture last drawn is no longer shown (a window uncovered, a page shown again): the

@@ -507,7 +507,7 @@ TEST_F(GlRendererTest, AFrameThatChangesNothingIsNotDrawnUntilThePictureIsForgot
 
 // Where the framebuffer keeps its picture, a frame that moves one small quad, fades another
 // or changes a label's text redraws only around them (fewer calls, a smaller rectangle) and
-// gives the picture a whole frame gives; a list of another length draws everything. The window
+// gives the picture a whole frame gives, and so does a quad added or taken away. The window
 // is never swapped here, so its back buffer keeps each picture.
 TEST_F(GlRendererTest, AKeptPictureRedrawsOnlyWhatChangedAsAWholeFrameWould) {
     renderer_->SetPictureKept(true);
@@ -585,7 +585,15 @@ TEST_F(GlRendererTest, AKeptPictureRedrawsOnlyWhatChangedAsAWholeFrameWould) {
         EXPECT_GT(stats.redrawnPixels, 0) << text;
         EXPECT_LT(stats.drawCalls, items) << text;
     }
-    EXPECT_EQ(frame(-0.6f, 0.2f, "3", 1).redrawnPixels, all);
+    // A quad added, then taken away again: the others keep their match, so only its place is
+    // redrawn.
+    for (const int extra : {1, 0}) {
+        const GlRenderer::FrameStats stats = frame(-0.6f, 0.2f, "3", extra);
+        EXPECT_LT(stats.redrawnPixels, all / 8) << extra;
+        EXPECT_GT(stats.redrawnPixels, 0) << extra;
+    }
+    view_.clearColor = {0.1f, 0.1f, 0.1f, 1.0f};  // another view: all of it
+    EXPECT_EQ(frame(-0.6f, 0.2f, "3", 0).redrawnPixels, all);
     renderer_->SetPictureKept(false);
     renderer_->SetBatching(true);
 }

@@ -3,6 +3,7 @@
 // all unchanged shows the previous picture (the null renderer counts those "still" frames).
 // Each thing the renderer draws from, changed alone, marks the frame changed.
 
+#include "engine/scene/FrameRecord.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST_F(StillFrameTest, ItemsComingOrGoingMarkTheFrameChanged) {
     other->GetRenderer()->SetEnabled(false);
     Frames(1);
     EXPECT_FALSE(LastStill());
-    EXPECT_EQ(UnchangedItems(), 0);  // the list is shorter: nothing is matched
+    EXPECT_EQ(UnchangedItems(), 2);  // the tile and the label still draw as they did
     Frames(1);
     EXPECT_TRUE(LastStill());
     other->SetActive(false);
@@ -179,6 +180,97 @@ TEST_F(StillFrameTest, ItemsComingOrGoingMarkTheFrameChanged) {
     scene().CreateObject("new").AddRenderer().SetMesh(mesh);
     Frames(1);
     EXPECT_FALSE(LastStill());
+    EXPECT_EQ(UnchangedItems(), 1);  // only the tile: the new object and the label are new
+}
+
+// A list that gained or lost items is matched with the previous one in order: each item is
+// matched to a previous one that draws the same, later items to later ones, and the items around
+// a change keep their match. Items here are told apart by their place along x.
+TEST(FrameRecordTest, AListOfAnotherLengthIsMatchedInOrder) {
+    const auto itemsOf = [](DrawList& list, const std::string& letters) {
+        list.Clear();
+        for (const char c : letters) {
+            DrawItem item;
+            item.world =
+                Mat4::FromTransform({static_cast<float>(c), 0.0f, 0.0f}, 0.0f, {1.0f, 1.0f, 1.0f});
+            list.Add(item);
+        }
+        list.Sort();  // all at one depth: the order they were added in
+    };
+    // After `from`, `to`: per item of `to`, the index in `from` of its match, or '-'.
+    struct Case {
+        std::string from;
+        std::string to;
+        std::string matches;
+    };
+    const std::string many(40, 'a');
+    const std::vector<Case> cases = {
+        {"abcde", "abXYcde", "01--234"},  // items added in the middle
+        {"abcde", "ade", "034"},          // removed in the middle
+        {"abcd", "ab", "01"},             // removed at the end
+        {"abc", "XYabc", "--012"},        // added at the start
+        {"abcde", "aXYZde", "0---34"},    // two changed into three
+        {"abcde", "aXcYZe", "0-2--4"},    // changed, kept, changed and added
+        {"ab", "", ""},
+        {"", "ab", "--"},
+        {"abc", "xyzw", "----"},  // nothing in common
+    };
+    for (const Case& c : cases) {
+        DrawList list;
+        FrameRecord record;
+        FrameView view;
+        itemsOf(list, c.from);
+        record.Mark(list, view);
+        itemsOf(list, c.to);
+        EXPECT_TRUE(record.Mark(list, view)) << c.from << " to " << c.to;
+        std::string matches;
+        for (const DrawItem& item : list.Items()) {
+            EXPECT_EQ(item.unchanged, item.previous >= 0);
+            matches += item.previous >= 0 ? static_cast<char>('0' + item.previous) : '-';
+        }
+        EXPECT_EQ(matches, c.matches) << c.from << " to " << c.to;
+        EXPECT_FALSE(ShowsPreviousPicture(list, view)) << c.from << " to " << c.to;
+    }
+}
+
+// Past the look-ahead the match may miss items that stayed, but never matches two items that
+// draw differently, nor out of order: what it matches is still exact.
+TEST(FrameRecordTest, AFarChangeLeavesTheMatchExact) {
+    const auto add = [](DrawList& list, float x) {
+        DrawItem item;
+        item.world = Mat4::FromTransform({x, 0.0f, 0.0f}, 0.0f, {1.0f, 1.0f, 1.0f});
+        list.Add(item);
+    };
+    DrawList list;
+    FrameRecord record;
+    FrameView view;
+    const int kept = 50;
+    const int added = static_cast<int>(FrameRecord::kLookAhead) + 10;
+    for (int i = 0; i < kept; ++i) {
+        add(list, static_cast<float>(i));
+    }
+    list.Sort();
+    record.Mark(list, view);
+    list.Clear();
+    add(list, 0.0f);
+    for (int i = 0; i < added; ++i) {
+        add(list, 1000.0f + static_cast<float>(i));
+    }
+    for (int i = 1; i < kept; ++i) {
+        add(list, static_cast<float>(i));
+    }
+    list.Sort();
+    record.Mark(list, view);
+    int last = -1;
+    for (const DrawItem& item : list.Items()) {
+        if (item.previous < 0) {
+            continue;
+        }
+        EXPECT_GT(item.previous, last);
+        EXPECT_EQ(item.world.Translation().x, static_cast<float>(item.previous));
+        last = item.previous;
+    }
+    EXPECT_EQ(list.Items()[0].previous, 0);
 }
 
 // Setting a value a material or a label already has changes nothing drawn: the frame stays
