@@ -1,6 +1,7 @@
 #include "engine/scene/FrameRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tessfall::engine {
@@ -54,6 +55,16 @@ bool SameDrawing(const DrawItem& a, const DrawItem& b) {
            SameBits(a.world, b.world);
 }
 
+// SameDrawing, first ruling out by their places the items that are elsewhere: nearly every pair
+// the match in order looks at ahead.
+bool SameAtPlace(const DrawItem& a, const DrawItem& b) {
+    return std::bit_cast<std::uint32_t>(a.world.m[12]) ==
+               std::bit_cast<std::uint32_t>(b.world.m[12]) &&
+           std::bit_cast<std::uint32_t>(a.world.m[13]) ==
+               std::bit_cast<std::uint32_t>(b.world.m[13]) &&
+           SameDrawing(a, b);
+}
+
 // The item matches previous[at]: it draws the same.
 void Match(DrawItem& item, std::size_t at) {
     item.unchanged = true;
@@ -79,7 +90,7 @@ void MatchInOrder(DrawList& list, const std::vector<DrawItem>& previous) {
     std::size_t j = 0;
     while (j < m) {
         DrawItem& item = at(j);
-        if (i < n && SameDrawing(item, previous[i])) {
+        if (i < n && SameAtPlace(item, previous[i])) {
             Match(item, i++);
             ++j;
             continue;
@@ -87,11 +98,11 @@ void MatchInOrder(DrawList& list, const std::vector<DrawItem>& previous) {
         std::size_t lost = 0;
         std::size_t gained = 0;
         for (std::size_t d = 1; d <= FrameRecord::kLookAhead && (i + d < n || j + d < m); ++d) {
-            if (i + d < n && SameDrawing(item, previous[i + d])) {
+            if (i + d < n && SameAtPlace(item, previous[i + d])) {
                 lost = d;
                 break;
             }
-            if (i < n && j + d < m && SameDrawing(at(j + d), previous[i])) {
+            if (i < n && j + d < m && SameAtPlace(at(j + d), previous[i])) {
                 gained = d;
                 break;
             }

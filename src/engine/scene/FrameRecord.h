@@ -28,7 +28,7 @@ class FrameRecord {
 
     // How far ahead, in either list, the match of a list of another length looks for the
     // item that brings the two back in step; past that the items in between count as changed.
-    static constexpr std::size_t kLookAhead = 32;
+    static constexpr std::size_t kLookAhead = 16;
 
   private:
     std::array<std::uint32_t, 40> view_{};
