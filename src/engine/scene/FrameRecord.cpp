@@ -1,7 +1,6 @@
 #include "engine/scene/FrameRecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace tessfall::engine {
@@ -58,11 +57,7 @@ bool SameDrawing(const DrawItem& a, const DrawItem& b) {
 // SameDrawing, first ruling out by their places the items that are elsewhere: nearly every pair
 // the match in order looks at ahead.
 bool SameAtPlace(const DrawItem& a, const DrawItem& b) {
-    return std::bit_cast<std::uint32_t>(a.world.m[12]) ==
-               std::bit_cast<std::uint32_t>(b.world.m[12]) &&
-           std::bit_cast<std::uint32_t>(a.world.m[13]) ==
-               std::bit_cast<std::uint32_t>(b.world.m[13]) &&
-           SameDrawing(a, b);
+    return std::memcmp(&a.world.m[12], &b.world.m[12], 2 * sizeof(float)) == 0 && SameDrawing(a, b);
 }
 
 // The item matches previous[at]: it draws the same.
