@@ -1,52 +1,19 @@
-// What a landing allocates, counted by replacing the global operator new in this program alone:
-// a landing makes at most eight allocations whatever rows it clears, since the record of the
-// elimination before is written over once nothing holds it; a record someone still holds is
-// never written over, and one written over reads exactly as a new one.
+// What a landing allocates, counted by the benchmarks' allocation counter (bench/), which
+// replaces the global operator new of this program alone: a landing makes at most eight
+// allocations whatever rows it clears, since the record of the elimination before is written
+// over once nothing holds it; a record someone still holds is never written over, and one
+// written over reads exactly as a new one.
 
+#include "AllocationCounter.h"
 #include "LogicTestUtil.h"
 #include "logic/FallGameLogic.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-// The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tessfall {
 namespace {
@@ -135,9 +102,9 @@ TEST_P(Landings, ALandingMakesAtMostEightAllocationsWhateverRowsItClears) {
         for (int i = 0; i < kCounted; ++i) {
             SetRows(g, c.cellRows);
             L::StepInput drop = Drop();
-            const long long before = g_allocations.load();
+            const long long before = bench::AllocationCount();
             const L::StepOutput out = g.step(drop);
-            allocations += g_allocations.load() - before;
+            allocations += bench::AllocationCount() - before;
             ASSERT_EQ(static_cast<bool>(out.rowElimination), c.cellRows > 0);
         }
         EXPECT_LE(allocations, c.most * kCounted) << c.cellRows << " cell rows cleared";
