@@ -708,7 +708,7 @@ bool GlRenderer::UseUnderPicture(const DrawList& list, const FrameView& view) {
         return false;
     }
     DrawArea(around, items, view, &isOver_);
-    under_.Take(around, view.width, view.height, framebufferAlpha_);
+    under_.Take(around, view.width, view.height, framebufferAlpha_, 1.0f - depthMargin_);
     state_.texture = under_.Texture();
     state_.mesh = nullptr;
     SetDepthWrite(true);
@@ -727,23 +727,42 @@ void GlRenderer::DrawOverPicture(const PixelRect& area, const std::vector<DrawIt
     glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     SetDepthWrite(true);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // The copy writes colour only: the items over it meet a cleared depth, as they would meet
-    // the picture's farther one.
+    // The items that replace what they cover and lead the list are drawn before the copy, which
+    // then fills, by the depth test, only the pixels none of them wrote: where one did, it
+    // would have replaced the picture anyway. The copy lies just in front of the cleared depth
+    // and behind all of them, and writes colour only: the items after it meet the depth they
+    // would meet over the picture's farther one.
+    const float copyDepth = 1.0f - depthMargin_;
+    cutItems_.clear();
+    bool leading = true;
+    std::size_t first = 0;
+    for (const std::size_t o : over_) {
+        if (!itemRects_[o].Overlaps(area)) {
+            continue;
+        }
+        if (leading) {
+            const LayeredItem layered = Layer(items, o, view);
+            leading = layered.replaces && layered.depth.known &&
+                      layered.depth.farthest + depthMargin_ < copyDepth;
+            first += leading ? 1 : 0;
+        }
+        cutItems_.push_back(items[o]);
+    }
+    if (first > 0) {
+        afterCopy_.assign(cutItems_.begin() + static_cast<std::ptrdiff_t>(first), cutItems_.end());
+        cutItems_.resize(first);
+        DrawItems(cutItems_, view);
+    } else {
+        afterCopy_.swap(cutItems_);
+    }
     UseProgram(pictureProgram_, view);
     SetBlend(BlendFactor::One, BlendFactor::Zero);
+    SetDepthWrite(false);
     BindTexture(under_.Texture());
     BindMesh(under_.Quad());
-    glDisable(GL_DEPTH_TEST);
     under_.Quad().Draw();
-    glEnable(GL_DEPTH_TEST);
     ++stats_.drawCalls;
-    cutItems_.clear();
-    for (const std::size_t o : over_) {
-        if (itemRects_[o].Overlaps(area)) {
-            cutItems_.push_back(items[o]);
-        }
-    }
-    DrawItems(cutItems_, view);
+    DrawItems(afterCopy_, view);
 }
 
 bool GlRenderer::Render(const DrawList& list, const FrameView& view) {

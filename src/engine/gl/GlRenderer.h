@@ -265,7 +265,8 @@ class GlRenderer final : public RenderDevice {
     // new one (drawing its rectangle). False when no area is to be drawn from it; over_ is then
     // meaningless.
     bool UseUnderPicture(const DrawList& list, const FrameView& view);
-    // Copies the picture back into `area` and draws the items of over_ that reach it.
+    // Copies the picture back into `area` and draws the items of over_ that reach it, as they
+    // would be drawn over it.
     void DrawOverPicture(const PixelRect& area, const std::vector<DrawItem>& items,
                          const FrameView& view);
     void Evict();
@@ -296,6 +297,7 @@ class GlRenderer final : public RenderDevice {
     std::vector<std::uint8_t> matchedBefore_;  // per item of itemRects_: matched now, reused
     std::vector<PixelRect> areas_;             // this frame's, reused
     std::vector<DrawItem> cutItems_;           // the items that reach one of them, reused
+    std::vector<DrawItem> afterCopy_;          // those drawn after a copied picture, reused
     // The picture under the changing items, when the context can draw one back exactly.
     UnderPicture under_;
     Program pictureProgram_;

@@ -37,16 +37,16 @@ bool UnderPicture::Works(std::string& why) {
     return false;
 }
 
-void UnderPicture::Take(const PixelRect& rect, int width, int height, bool alpha) {
+void UnderPicture::Take(const PixelRect& rect, int width, int height, bool alpha, float depth) {
     texture_.CopyFramebuffer(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0, alpha);
-    if (!taken_ || rect != rect_ || width != width_ || height != height_) {
+    if (!taken_ || rect != rect_ || width != width_ || height != height_ || depth != depth_) {
         const auto clipX = [width](int x) { return 2.0f * static_cast<float>(x) / width - 1.0f; };
         const auto clipY = [height](int y) { return 2.0f * static_cast<float>(y) / height - 1.0f; };
         Mesh quad;
-        quad.positions = {{clipX(rect.x0), clipY(rect.y0), 0.0f},
-                          {clipX(rect.x1), clipY(rect.y0), 0.0f},
-                          {clipX(rect.x1), clipY(rect.y1), 0.0f},
-                          {clipX(rect.x0), clipY(rect.y1), 0.0f}};
+        quad.positions = {{clipX(rect.x0), clipY(rect.y0), depth},
+                          {clipX(rect.x1), clipY(rect.y0), depth},
+                          {clipX(rect.x1), clipY(rect.y1), depth},
+                          {clipX(rect.x0), clipY(rect.y1), depth}};
         quad.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
         quad.indices = {0, 1, 2, 0, 2, 3};
         quad_.Upload(quad);
@@ -54,6 +54,7 @@ void UnderPicture::Take(const PixelRect& rect, int width, int height, bool alpha
     rect_ = rect;
     width_ = width;
     height_ = height;
+    depth_ = depth;
     taken_ = true;
 }
 

@@ -38,8 +38,8 @@ class UnderPicture {
     static bool Works(std::string& why);
 
     // Copies `rect` of the bound framebuffer, whose viewport is width × height; with alpha when
-    // it has alpha. Binds the picture's texture.
-    void Take(const PixelRect& rect, int width, int height, bool alpha);
+    // it has alpha. Binds the picture's texture. The quad lies at device depth `depth`.
+    void Take(const PixelRect& rect, int width, int height, bool alpha, float depth);
     void Forget() { taken_ = false; }
 
     bool Taken() const { return taken_; }
@@ -53,6 +53,7 @@ class UnderPicture {
     GpuMesh quad_;
     PixelRect rect_;
     int width_ = 0, height_ = 0;  // the viewport the quad was made for
+    float depth_ = 0.0f;
     bool taken_ = false;
 };
 
