@@ -57,6 +57,7 @@ class ComparingDevice final : public engine::RenderDevice {
             ++partFrames;
         }
         redrawnPixels += redrawn;
+        pictureFrames += part_.LastFrameStats().pictureAreas > 0 ? 1 : 0;
         return drew;
     }
     void ForgetPicture() override { part_.ForgetPicture(); }
@@ -64,6 +65,7 @@ class ComparingDevice final : public engine::RenderDevice {
     int frames = 0;
     int partFrames = 0;  // drawn, and less than the whole
     std::int64_t redrawnPixels = 0;
+    int pictureFrames = 0;       // drawn over the picture under their changing items
     std::string firstDiffering;  // empty while every frame matched
 
   private:
@@ -162,11 +164,13 @@ TEST_P(PartRedrawTest, PlayAndPauseDrawWhatWholeFramesDraw) {
     EXPECT_LT(device_->redrawnPixels, std::int64_t{kWidth} * kHeight * device_->frames * 3 / 10);
 }
 
-// The game-over menu, whose only motion is its button's pulse, redraws no more than the button.
+// The game-over menu, whose only motion is its button's pulse, redraws no more than the button,
+// and nearly always by copying back the picture of the still scene under it.
 TEST_P(PartRedrawTest, TheGameOverMenusPulseRedrawsOnlyItsButton) {
     int settled = 0;
     std::int64_t redrawnBefore = 0;
     int framesBefore = 0;
+    int pictureFramesBefore = 0;
     Play(game::Autoplay::Player::Drop,
          [&](std::int64_t, scene::GameSession& session, engine::Backend&) {
              const bool over = session.Manager().TopMenu() == session.App().shell.menus.over &&
@@ -175,6 +179,7 @@ TEST_P(PartRedrawTest, TheGameOverMenusPulseRedrawsOnlyItsButton) {
              if (settled == 60) {  // the menu is in and its pulse has come round
                  redrawnBefore = device_->redrawnPixels;
                  framesBefore = device_->frames;
+                 pictureFramesBefore = device_->pictureFrames;
              }
              return settled < 180;
          });
@@ -184,6 +189,8 @@ TEST_P(PartRedrawTest, TheGameOverMenusPulseRedrawsOnlyItsButton) {
                             static_cast<double>(device_->frames - framesBefore);
     EXPECT_GT(perFrame, 0.0);
     EXPECT_LT(perFrame, 0.1 * kWidth * kHeight);
+    EXPECT_GT(device_->pictureFrames - pictureFramesBefore,
+              (device_->frames - framesBefore) * 9 / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTilings, PartRedrawTest,

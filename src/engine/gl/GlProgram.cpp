@@ -229,6 +229,31 @@ void main() {
 }
 )";
 
+// Clip-space positions: the quad is made where the picture goes. High precision where the
+// fragment stage has it, so a texel is found exactly across a picture thousands of pixels wide.
+const char* const kPictureVertex = R"(
+attribute vec3 a_position;
+attribute vec2 a_uv;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = vec4(a_position, 1.0);
+}
+)";
+
+const char* const kPictureFragment = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
 }  // namespace shaders
 
 }  // namespace tessfall::engine

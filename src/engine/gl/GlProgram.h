@@ -61,6 +61,9 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kUnlitVertex;
 extern const char* const kUnlitFragment;
+// A texture drawn as it is onto a quad given in clip space (UnderPicture.h).
+extern const char* const kPictureVertex;
+extern const char* const kPictureFragment;
 }  // namespace shaders
 
 }  // namespace tessfall::engine

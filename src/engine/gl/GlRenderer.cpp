@@ -198,6 +198,25 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const Glyphs& glyphs, std::string
             warning = "items are drawn one call each: " + batchError;
         }
     }
+    // Pictures under changing items only where they are drawn back exactly and the depth test
+    // keeps items apart as DrawsOver assumes; without them frames are drawn as before.
+    GLint depthBits = 0, alphaBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    std::string pictureError;
+    if (depthBits > 0 && depthBits <= 32 && UnderPicture::Works(pictureError)) {
+        if (BuildProgram(renderer->pictureProgram_, shaders::kPictureVertex,
+                         shaders::kPictureFragment, "", pictureError)) {
+            renderer->picturesWork_ = true;
+            renderer->framebufferAlpha_ = alphaBits > 0;
+            // Four steps of the depth buffer (device depth spans twice the buffer's range), and
+            // room for the GPU's arithmetic differing from ours.
+            renderer->depthMargin_ = 8.0f / std::ldexp(1.0f, depthBits) + 1e-6f;
+        } else {
+            warning += (warning.empty() ? "" : "; ") +
+                       ("frames redraw what lies under changing items: " + pictureError);
+        }
+    }
     renderer->white_.Upload(Texture(1, 1, Rgba(1.0f, 1.0f, 1.0f, 1.0f)));
     if (glyphs.atlas.IsBaked()) {
         renderer->atlasTexture_.Upload(glyphs.atlas.Pixels());
@@ -230,6 +249,7 @@ void GlRenderer::ResetState() {
     for (Program& p : programs_) {
         p.sent.known = 0;
     }
+    pictureProgram_.sent.known = 0;
 }
 
 void GlRenderer::UseProgram(Program& program, const FrameView& view) {
@@ -563,6 +583,188 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const FrameView& 
     }
 }
 
+void GlRenderer::DrawArea(const PixelRect& area, const std::vector<DrawItem>& items,
+                          const FrameView& view, const std::vector<std::uint8_t>* leaveOut) {
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    SetDepthWrite(true);  // the clear of depth obeys the mask the last item left
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cutItems_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (itemRects_[i].Overlaps(area) && (leaveOut == nullptr || (*leaveOut)[i] == 0)) {
+            cutItems_.push_back(items[i]);
+        }
+    }
+    DrawItems(cutItems_, view);
+}
+
+LayeredItem GlRenderer::Layer(const std::vector<DrawItem>& items, std::size_t i,
+                              const FrameView& view) {
+    const DrawItem& item = items[i];
+    LayeredItem layered;
+    layered.index = static_cast<int>(i);
+    layered.rect = itemRects_[i];
+    const LocalBounds* bounds = nullptr;
+    if (item.kind == DrawKind::Mesh) {
+        const MeshEntry* entry = MeshFor(*item.mesh);
+        bounds = entry != nullptr ? &entry->bounds : nullptr;
+        const Material& m = *item.material;
+        layered.replaces =
+            m.ZWrite() && m.SrcBlend() == BlendFactor::One && m.DstBlend() == BlendFactor::Zero;
+    } else if (atlas_.IsBaked()) {
+        bounds = &TextFor(*item.text).bounds;
+    }
+    if (bounds != nullptr) {
+        layered.depth = ProjectDepth(*bounds, view.viewProjection * item.world);
+    }
+    return layered;
+}
+
+bool GlRenderer::OverIsOnTop(const std::vector<DrawItem>& items, const FrameView& view) {
+    for (const std::size_t o : over_) {
+        const LayeredItem over = Layer(items, o, view);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (inPicture_[i] != 0 && itemRects_[i].Overlaps(over.rect) &&
+                !DrawsOver(over, Layer(items, i, view), depthMargin_)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool GlRenderer::UseUnderPicture(const DrawList& list, const FrameView& view) {
+    const std::vector<DrawItem>& items = list.Items();
+    changed_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].unchanged || items[i].previous < 0) {
+            changed_.push_back(i);
+        }
+    }
+    const bool repeated = !changed_.empty() && changed_ == changedBefore_ &&
+                          items.size() == list.PreviousItems().size();
+    changedBefore_.swap(changed_);  // changed_ now holds the frame before's
+    if (!picturesWork_) {
+        return false;
+    }
+    isOver_.assign(items.size(), 0);
+    over_.clear();
+    if (under_.Taken()) {
+        // The picture's items must all be here and unchanged; the others that reach it are drawn
+        // over it.
+        nextInPicture_.assign(items.size(), 0);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const DrawItem& item = items[i];
+            const auto before = static_cast<std::size_t>(item.previous);
+            if (item.unchanged && item.previous >= 0 && before < inPicture_.size() &&
+                inPicture_[before] != 0) {
+                nextInPicture_[i] = 1;
+                ++kept;
+            } else if (itemRects_[i].Overlaps(under_.Rect())) {
+                isOver_[i] = 1;
+                over_.push_back(i);
+            }
+        }
+        inPicture_.swap(nextInPicture_);
+        if (kept == pictureItems_ && over_.size() <= kMaxOverItems && OverIsOnTop(items, view)) {
+            return true;
+        }
+        under_.Forget();
+        isOver_.assign(items.size(), 0);
+        over_.clear();
+    }
+    if (!repeated || changedBefore_.size() > kMaxOverItems) {
+        return false;
+    }
+    // The same items changed twice running: take the picture around them, with room for them to
+    // grow (a pulse) before a rectangle leaves it.
+    PixelRect around;
+    for (const PixelRect& area : areas_) {
+        around = around.Union(area);
+    }
+    const int growX = std::max(8, (around.x1 - around.x0) / 4);
+    const int growY = std::max(8, (around.y1 - around.y0) / 4);
+    around = PixelRect{std::max(0, around.x0 - growX), std::max(0, around.y0 - growY),
+                       std::min(view.width, around.x1 + growX),
+                       std::min(view.height, around.y1 + growY)};
+    if (around.Empty()) {
+        return false;
+    }
+    inPicture_.assign(items.size(), 0);
+    pictureItems_ = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!itemRects_[i].Overlaps(around)) {
+            continue;
+        }
+        const bool changed = std::binary_search(changedBefore_.begin(), changedBefore_.end(), i);
+        (changed ? isOver_ : inPicture_)[i] = 1;
+        if (changed) {
+            over_.push_back(i);
+        } else {
+            ++pictureItems_;
+        }
+    }
+    if (!OverIsOnTop(items, view)) {
+        return false;
+    }
+    DrawArea(around, items, view, &isOver_);
+    under_.Take(around, view.width, view.height, framebufferAlpha_, 1.0f - depthMargin_);
+    state_.texture = under_.Texture();
+    state_.mesh = nullptr;
+    SetDepthWrite(true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    cutItems_.clear();
+    for (const std::size_t o : over_) {
+        cutItems_.push_back(items[o]);
+    }
+    DrawItems(cutItems_, view);
+    stats_.tookPicture = true;
+    return true;
+}
+
+void GlRenderer::DrawOverPicture(const PixelRect& area, const std::vector<DrawItem>& items,
+                                 const FrameView& view) {
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    SetDepthWrite(true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // The items that replace what they cover and lead the list are drawn before the copy, which
+    // then fills, by the depth test, only the pixels none of them wrote: where one did, it
+    // would have replaced the picture anyway. The copy lies just in front of the cleared depth
+    // and behind all of them, and writes colour only: the items after it meet the depth they
+    // would meet over the picture's farther one.
+    const float copyDepth = 1.0f - depthMargin_;
+    cutItems_.clear();
+    bool leading = true;
+    std::size_t first = 0;
+    for (const std::size_t o : over_) {
+        if (!itemRects_[o].Overlaps(area)) {
+            continue;
+        }
+        if (leading) {
+            const LayeredItem layered = Layer(items, o, view);
+            leading = layered.replaces && layered.depth.known &&
+                      layered.depth.farthest + depthMargin_ < copyDepth;
+            first += leading ? 1 : 0;
+        }
+        cutItems_.push_back(items[o]);
+    }
+    if (first > 0) {
+        afterCopy_.assign(cutItems_.begin() + static_cast<std::ptrdiff_t>(first), cutItems_.end());
+        cutItems_.resize(first);
+        DrawItems(cutItems_, view);
+    } else {
+        afterCopy_.swap(cutItems_);
+    }
+    UseProgram(pictureProgram_, view);
+    SetBlend(BlendFactor::One, BlendFactor::Zero);
+    SetDepthWrite(false);
+    BindTexture(under_.Texture());
+    BindMesh(under_.Quad());
+    under_.Quad().Draw();
+    ++stats_.drawCalls;
+    DrawItems(afterCopy_, view);
+}
+
 bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
     ++frame_;
     stats_ = FrameStats{};
@@ -581,28 +783,33 @@ bool GlRenderer::Render(const DrawList& list, const FrameView& view) {
                         itemRects_.size() == list.PreviousItems().size());
     const bool cut = areas_.size() != 1 || areas_[0] != PixelRect::Whole(view.width, view.height);
     if (!cut) {
+        under_.Forget();
+        changedBefore_.clear();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawItems(items, view);
+        stats_.redrawnPixels = areas_[0].Area();
     } else {
         // Each area is drawn as a frame of its own, with the items that can reach it in their
-        // order (leaving out the others changes no pixel of it, even inside a batch).
+        // order (leaving out the others changes no pixel of it, even inside a batch); or, inside
+        // the picture under the changing items, from it.
         glEnable(GL_SCISSOR_TEST);
+        const bool fromPicture = UseUnderPicture(list, view);
+        if (stats_.tookPicture) {
+            stats_.redrawnPixels += under_.Rect().Area();
+        }
         for (const PixelRect& area : areas_) {
-            glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
-            SetDepthWrite(true);  // the clear of depth obeys the mask the last item left
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            cutItems_.clear();
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (itemRects_[i].Overlaps(area)) {
-                    cutItems_.push_back(items[i]);
+            if (fromPicture && under_.Rect().Contains(area)) {
+                if (!stats_.tookPicture) {  // taking it drew the area already
+                    DrawOverPicture(area, items, view);
+                    stats_.redrawnPixels += area.Area();
+                    ++stats_.pictureAreas;
                 }
+                continue;
             }
-            DrawItems(cutItems_, view);
+            DrawArea(area, items, view, nullptr);
+            stats_.redrawnPixels += area.Area();
         }
         glDisable(GL_SCISSOR_TEST);
-    }
-    for (const PixelRect& area : areas_) {
-        stats_.redrawnPixels += area.Area();
     }
     stats_.areas = static_cast<int>(areas_.size());
     if (frame_ % kEvictAfterFrames == 0) {

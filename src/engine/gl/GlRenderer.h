@@ -5,6 +5,7 @@
 #include "engine/gl/GlyphAtlas.h"
 #include "engine/gl/GpuMesh.h"
 #include "engine/gl/ScreenRect.h"
+#include "engine/gl/UnderPicture.h"
 #include "engine/scene/RenderDevice.h"
 
 #include <cstdint>
@@ -46,6 +47,12 @@ namespace tessfall::engine {
 // it are left out. Inside it every pixel gets exactly the fragments a whole frame gives it, in
 // the same order, so the picture is that of a whole frame.
 //
+// When the same few items change frame after frame over a still scene (a menu button's pulse),
+// the renderer copies the picture of the rest around them once (UnderPicture.h), where each of
+// those few lies in front of everything under it (DrawsOver); the frames that follow copy that
+// picture back into their rectangles and draw only the changing items over it, until an item
+// of the picture changes or a rectangle leaves it.
+//
 // Meshes, textures and text layouts are uploaded on first use and again when their version
 // (or text) changes; entries unused for kEvictAfterFrames frames are freed. Once warm a frame
 // allocates nothing. Needs its GL context current for its whole life.
@@ -62,6 +69,10 @@ class GlRenderer final : public RenderDevice {
     // that reach them each.
     static constexpr std::size_t kMaxAreas = 4;
 
+    // Most changing items a frame draws over the picture of what lies under them: more, and
+    // checking that each is in front of everything it covers costs more than the picture saves.
+    static constexpr std::size_t kMaxOverItems = 16;
+
     struct FrameStats {
         // False when the frame changed nothing and the picture drawn before it is still shown:
         // nothing was drawn, and the backend must not present.
@@ -73,6 +84,10 @@ class GlRenderer final : public RenderDevice {
         // drawn; and in how many rectangles (1 for a whole frame).
         std::int64_t redrawnPixels = 0;
         int areas = 0;
+        // The frame took a picture of what lies under its changing items, or drew rectangles
+        // by copying one back under them (how many).
+        bool tookPicture = false;
+        int pictureAreas = 0;
     };
 
     // The glyph atlas labels are drawn from, baked from a TrueType font, or why it could not
@@ -99,8 +114,14 @@ class GlRenderer final : public RenderDevice {
     ~GlRenderer() override;
 
     bool Render(const DrawList& list, const FrameView& view) override;
-    void ForgetPicture() override { holdsPicture_ = false; }
-    void SetPictureKept(bool kept) override { pictureKept_ = kept; }
+    void ForgetPicture() override {
+        holdsPicture_ = false;
+        under_.Forget();
+    }
+    void SetPictureKept(bool kept) override {
+        pictureKept_ = kept;
+        under_.Forget();
+    }
 
     const FrameStats& LastFrameStats() const { return stats_; }
     const GlyphAtlas& Atlas() const { return atlas_; }
@@ -231,6 +252,23 @@ class GlRenderer final : public RenderDevice {
     void FindAreasToDraw(const DrawList& list, const FrameView& view, bool partial);
     // Draws the items in their order, batching what can be batched.
     void DrawItems(const std::vector<DrawItem>& items, const FrameView& view);
+    // Draws one area as a frame of its own: cleared, then the items that can reach it in their
+    // order, but for those marked in `leaveOut` (when given).
+    void DrawArea(const PixelRect& area, const std::vector<DrawItem>& items, const FrameView& view,
+                  const std::vector<std::uint8_t>* leaveOut);
+    // What DrawsOver needs of items[i].
+    LayeredItem Layer(const std::vector<DrawItem>& items, std::size_t i, const FrameView& view);
+    // Every item of over_ lies in front of every item of the picture (inPicture_) it meets.
+    bool OverIsOnTop(const std::vector<DrawItem>& items, const FrameView& view);
+    // Brings the picture under the changing items up to date for a frame drawn in parts: follows
+    // its items into this list, or, when the same items changed as in the frame before, takes a
+    // new one (drawing its rectangle). False when no area is to be drawn from it; over_ is then
+    // meaningless.
+    bool UseUnderPicture(const DrawList& list, const FrameView& view);
+    // Copies the picture back into `area` and draws the items of over_ that reach it, as they
+    // would be drawn over it.
+    void DrawOverPicture(const PixelRect& area, const std::vector<DrawItem>& items,
+                         const FrameView& view);
     void Evict();
 
     Program programs_[kVariants];
@@ -259,6 +297,22 @@ class GlRenderer final : public RenderDevice {
     std::vector<std::uint8_t> matchedBefore_;  // per item of itemRects_: matched now, reused
     std::vector<PixelRect> areas_;             // this frame's, reused
     std::vector<DrawItem> cutItems_;           // the items that reach one of them, reused
+    std::vector<DrawItem> afterCopy_;          // those drawn after a copied picture, reused
+    // The picture under the changing items, when the context can draw one back exactly.
+    UnderPicture under_;
+    Program pictureProgram_;
+    bool picturesWork_ = false;
+    bool framebufferAlpha_ = false;
+    float depthMargin_ = 0.0f;  // device depth the depth buffer may round away
+    // Per item of the list drawn last: drawn into the picture; and how many are.
+    std::vector<std::uint8_t> inPicture_;
+    std::vector<std::uint8_t> nextInPicture_;
+    std::size_t pictureItems_ = 0;
+    std::vector<std::uint8_t> isOver_;  // per item: drawn over the picture
+    std::vector<std::size_t> over_;     // the same items, in list order
+    // The indices of the items changed in this frame and the one before.
+    std::vector<std::size_t> changed_;
+    std::vector<std::size_t> changedBefore_;
 };
 
 }  // namespace tessfall::engine

@@ -21,6 +21,10 @@ class GlTexture {
     // pixel array does not match its size uploads as one white texel.
     void Upload(const Texture& texture);
 
+    // Replaces the image by the pixels [x, x + width) × [y, y + height) of the bound framebuffer,
+    // RGBA or RGB (a framebuffer without alpha), sampled nearest and clamped. Binds the texture.
+    void CopyFramebuffer(int x, int y, int width, int height, bool alpha);
+
     GLuint Id() const { return id_; }
 
   private:

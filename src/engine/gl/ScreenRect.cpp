@@ -68,6 +68,28 @@ void AddToAreas(std::vector<PixelRect>& areas, const PixelRect& r, std::size_t m
     AddToAreas(areas, grown, most);  // it may overlap others now
 }
 
+DepthSpan ProjectDepth(const LocalBounds& bounds, const Mat4& mvp) {
+    if (bounds.empty) {
+        return {};
+    }
+    DepthSpan span{INFINITY, -INFINITY, true};
+    for (int corner = 0; corner < 8; ++corner) {
+        const float x = (corner & 1) != 0 ? bounds.max.x : bounds.min.x;
+        const float y = (corner & 2) != 0 ? bounds.max.y : bounds.min.y;
+        const float z = (corner & 4) != 0 ? bounds.max.z : bounds.min.z;
+        const float* m = mvp.m;
+        const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        const float depth = cz / cw;
+        if (!(cw > 1e-6f) || !std::isfinite(depth)) {
+            return {};
+        }
+        span.nearest = std::min(span.nearest, depth);
+        span.farthest = std::max(span.farthest, depth);
+    }
+    return span;
+}
+
 PixelRect ProjectBounds(const LocalBounds& bounds, const Mat4& mvp, int width, int height) {
     const PixelRect whole = PixelRect::Whole(width, height);
     if (bounds.empty) {

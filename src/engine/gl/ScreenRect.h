@@ -33,6 +33,10 @@ struct PixelRect {
     bool Overlaps(const PixelRect& o) const {
         return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
     }
+    // Every pixel of `o` is one of this one's.
+    bool Contains(const PixelRect& o) const {
+        return o.Empty() || (x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1);
+    }
     bool operator==(const PixelRect&) const = default;
 };
 
@@ -50,6 +54,15 @@ struct LocalBounds {
 
     static LocalBounds Of(const std::vector<Vec3>& positions);
 };
+
+// How near and how far (normalised device depth, −1 nearest) a box's contents can lie once
+// `mvp` carries them into clip space; not `known` when a corner is behind the eye or not finite.
+struct DepthSpan {
+    float nearest = 0.0f;
+    float farthest = 0.0f;
+    bool known = false;
+};
+DepthSpan ProjectDepth(const LocalBounds& bounds, const Mat4& mvp);
 
 // The window pixels a box's contents can cover once `mvp` carries it into clip space and the
 // viewport is width × height: every pixel whose centre can fall inside a triangle within the

@@ -598,6 +598,109 @@ TEST_F(GlRendererTest, AKeptPictureRedrawsOnlyWhatChangedAsAWholeFrameWould) {
     renderer_->SetBatching(true);
 }
 
+// A button pulsing over a still scene, as the game-over menu's does: once the same items have
+// changed twice running, the renderer takes the picture around them and then draws each frame
+// by copying it back and drawing the button and its label over it, as a whole frame would. An
+// item of the picture changing, or something in front of the button, rules the picture out.
+TEST_F(GlRendererTest, ItemsThatKeepChangingAreDrawnOverAPictureOfWhatLiesUnderThem) {
+    renderer_->SetPictureKept(true);
+    renderer_->SetBatching(false);  // a call per item, so the items left out show
+    // The whole frames to compare with come from a renderer of their own, which leaves this
+    // one's picture alone.
+    std::string error, warning;
+    const std::unique_ptr<GlRenderer> whole =
+        GlRenderer::Create(ReadFileBytes(TESSFALL_TEST_FONT), error, warning);
+    ASSERT_NE(whole, nullptr) << error;
+    TextLabel label;
+    label.SetHeight(0.2f);
+    label.SetColor({1.0f, 0.8f, 0.0f});
+    label.SetText("GO");
+    Material glass = Unlit({0.2f, 0.4f, 1.0f, 0.5f});
+    SetMode(glass, static_cast<int>(BlendFactor::SrcAlpha),
+            static_cast<int>(BlendFactor::OneMinusSrcAlpha), 0, "_ALPHABLEND_ON",
+            Material::kTransparentQueue);
+    const Material back = Unlit({0.3f, 0.3f, 0.35f});
+    const Material button = Unlit({0.9f, 0.9f, 0.9f});
+    std::vector<Material> tiles = {Unlit({0.9f, 0.1f, 0.3f}), Unlit({0.1f, 0.9f, 0.3f})};
+    FrameRecord record;
+    const auto frame = [&](float pulse, float glassZ) {
+        const auto add = [&](DrawKind kind, const Material* m, float x, float y, float z,
+                             float scale) {
+            DrawItem item;
+            item.world = Mat4::FromTransform({x, y, z}, 0.0f, {scale, scale, 1.0f});
+            item.kind = kind;
+            if (kind == DrawKind::Mesh) {
+                item.mesh = quad_.get();
+                item.material = m;
+                item.queue = m->ResolvedRenderQueue();
+                item.transparent = m->IsTransparent();
+                item.meshId = quad_->id;
+                item.stateId = m->StateId();
+            } else {
+                item.text = &label;
+                item.stateId = label.StateId();
+                item.queue = Material::kTransparentQueue;
+                item.transparent = true;
+            }
+            item.depth = z + 10.0f;
+            list_.Add(item);
+        };
+        add(DrawKind::Mesh, &back, 0.0f, 0.0f, 0.5f, 1.0f);
+        add(DrawKind::Mesh, &tiles[0], -0.2f, 0.0f, 0.0f, 0.3f);
+        add(DrawKind::Mesh, &tiles[1], 0.3f, 0.1f, 0.0f, 0.3f);
+        add(DrawKind::Mesh, &glass, 0.1f, 0.0f, glassZ, 0.3f);
+        add(DrawKind::Mesh, &button, 0.0f, 0.0f, -1.0f, 0.25f * pulse);
+        add(DrawKind::Text, nullptr, -0.1f, 0.0f, -1.5f, pulse);
+        list_.Sort();
+        record.Mark(list_, view_);
+        EXPECT_TRUE(renderer_->Render(list_, view_));
+        const GlRenderer::FrameStats stats = renderer_->LastFrameStats();
+        const std::vector<std::uint8_t> part = GlRenderer::ReadPixels(view_.width, view_.height);
+        whole->ForgetPicture();
+        whole->Render(list_, view_);
+        const std::vector<std::uint8_t> wholePicture =
+            GlRenderer::ReadPixels(view_.width, view_.height);
+        list_.Clear();
+        EXPECT_EQ(testsupport::DifferingPixels(part, wholePicture), 0) << pulse;
+        return stats;
+    };
+    const auto pulse = [](int k) { return 1.0f + 0.05f * std::sin(0.7f * static_cast<float>(k)); };
+    int k = 0;
+    // The glass behind the button: the first change is drawn from the items; once it comes
+    // again the picture is taken, then drawn back under the button and its label (a call each)
+    // frame after frame.
+    frame(pulse(k), 0.2f);
+    EXPECT_FALSE(frame(pulse(++k), 0.2f).tookPicture);
+    EXPECT_TRUE(frame(pulse(++k), 0.2f).tookPicture);
+    for (int i = 0; i < 4; ++i) {
+        const GlRenderer::FrameStats stats = frame(pulse(++k), 0.2f);
+        EXPECT_GT(stats.pictureAreas, 0) << i;
+        EXPECT_LE(stats.drawCalls, 3 * stats.pictureAreas) << i;
+        EXPECT_FALSE(stats.tookPicture) << i;
+    }
+    // An item of the picture changes: that frame and the next are drawn from the items, then
+    // the same change coming again takes a new picture.
+    tiles[0].SetColor({0.9f, 0.5f, 0.3f});
+    for (int i = 0; i < 2; ++i) {
+        const GlRenderer::FrameStats stats = frame(pulse(++k), 0.2f);
+        EXPECT_EQ(stats.pictureAreas, 0) << i;
+        EXPECT_FALSE(stats.tookPicture) << i;
+    }
+    EXPECT_TRUE(frame(pulse(++k), 0.2f).tookPicture);
+    EXPECT_GT(frame(pulse(++k), 0.2f).pictureAreas, 0);
+    // The glass in front of the button, blended after it: the button cannot be drawn over a
+    // picture that holds the glass, so none is used.
+    frame(pulse(++k), -1.2f);
+    for (int i = 0; i < 4; ++i) {
+        const GlRenderer::FrameStats stats = frame(pulse(++k), -1.2f);
+        EXPECT_FALSE(stats.tookPicture) << i;
+        EXPECT_EQ(stats.pictureAreas, 0) << i;
+        EXPECT_GT(stats.redrawnPixels, 0) << i;
+    }
+    renderer_->SetPictureKept(false);
+    renderer_->SetBatching(true);
+}
+
 TEST_F(GlRendererTest, TheLitShaderShadesByTheLightsDirection) {
     Material m;
     m.SetColor({0.8f, 0.6f, 0.4f});

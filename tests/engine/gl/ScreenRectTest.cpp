@@ -69,6 +69,24 @@ TEST(ScreenRectTest, ACornerBehindTheEyeOrNotFiniteCoversEverything) {
               PixelRect::Whole(kW, kH));
 }
 
+TEST(ScreenRectTest, ADepthSpanIsHowNearAndFarTheBoxLiesAndUnknownBehindTheEye) {
+    // The camera at z = −10 sees from 0.3 to 100 ahead of it as device depth −1 to 1.
+    const auto device = [](float z) { return 2.0f * (z + 9.7f) / 99.7f - 1.0f; };
+    const DepthSpan span =
+        ProjectDepth(Box(0.0f, 0.0f, 0.1f, 0.1f),
+                     Ortho() * Mat4::FromTransform({0.0f, 0.0f, 2.0f}, 0.0f, {1.0f, 1.0f, 1.0f}));
+    ASSERT_TRUE(span.known);
+    EXPECT_NEAR(span.nearest, device(2.0f), 1e-6f);
+    EXPECT_NEAR(span.farthest, device(2.5f), 1e-6f);
+    Mat4 perspective;  // w = −z: points at z > 0 are behind the eye
+    perspective.at(3, 3) = 0.0f;
+    perspective.at(3, 2) = -1.0f;
+    EXPECT_FALSE(
+        ProjectDepth(LocalBounds::Of({{0.0f, 0.0f, -1.0f}, {0.1f, 0.1f, 1.0f}}), perspective)
+            .known);
+    EXPECT_FALSE(ProjectDepth(LocalBounds{}, Ortho()).known);
+}
+
 TEST(ScreenRectTest, UnionAndOverlapLeaveEmptyRectanglesOut) {
     const PixelRect a{0, 0, 10, 10};
     const PixelRect b{20, 5, 30, 8};
