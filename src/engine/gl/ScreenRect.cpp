@@ -29,6 +29,12 @@ bool WorthMerging(const PixelRect& a, const PixelRect& b) {
     return a.Overlaps(b) || a.Union(b).Area() * 4 <= (a.Area() + b.Area()) * 5;
 }
 
+// One of the box's eight corners: bit 0 picks max x, bit 1 max y, bit 2 max z.
+Vec3 CornerOf(const LocalBounds& b, int corner) {
+    return {(corner & 1) != 0 ? b.max.x : b.min.x, (corner & 2) != 0 ? b.max.y : b.min.y,
+            (corner & 4) != 0 ? b.max.z : b.min.z};
+}
+
 }  // namespace
 
 void AddToAreas(std::vector<PixelRect>& areas, const PixelRect& r, std::size_t most) {
@@ -74,9 +80,7 @@ DepthSpan ProjectDepth(const LocalBounds& bounds, const Mat4& mvp) {
     }
     DepthSpan span{INFINITY, -INFINITY, true};
     for (int corner = 0; corner < 8; ++corner) {
-        const float x = (corner & 1) != 0 ? bounds.max.x : bounds.min.x;
-        const float y = (corner & 2) != 0 ? bounds.max.y : bounds.min.y;
-        const float z = (corner & 4) != 0 ? bounds.max.z : bounds.min.z;
+        const auto [x, y, z] = CornerOf(bounds, corner);
         const float* m = mvp.m;
         const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
         const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
@@ -97,9 +101,7 @@ PixelRect ProjectBounds(const LocalBounds& bounds, const Mat4& mvp, int width, i
     }
     float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
     for (int corner = 0; corner < 8; ++corner) {
-        const float x = (corner & 1) != 0 ? bounds.max.x : bounds.min.x;
-        const float y = (corner & 2) != 0 ? bounds.max.y : bounds.min.y;
-        const float z = (corner & 4) != 0 ? bounds.max.z : bounds.min.z;
+        const auto [x, y, z] = CornerOf(bounds, corner);
         const float* m = mvp.m;
         const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
         const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
