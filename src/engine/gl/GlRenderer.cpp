@@ -584,13 +584,13 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const FrameView& 
 }
 
 void GlRenderer::DrawArea(const PixelRect& area, const std::vector<DrawItem>& items,
-                          const FrameView& view, const std::vector<std::uint8_t>* leaveOut) {
+                          const FrameView& view, const std::vector<std::uint8_t>* only) {
     glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     SetDepthWrite(true);  // the clear of depth obeys the mask the last item left
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cutItems_.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (itemRects_[i].Overlaps(area) && (leaveOut == nullptr || (*leaveOut)[i] == 0)) {
+        if (itemRects_[i].Overlaps(area) && (only == nullptr || (*only)[i] != 0)) {
             cutItems_.push_back(items[i]);
         }
     }
@@ -646,7 +646,6 @@ bool GlRenderer::UseUnderPicture(const DrawList& list, const FrameView& view) {
     if (!picturesWork_) {
         return false;
     }
-    isOver_.assign(items.size(), 0);
     over_.clear();
     if (under_.Taken()) {
         // The picture's items must all be here and unchanged; the others that reach it are drawn
@@ -661,7 +660,6 @@ bool GlRenderer::UseUnderPicture(const DrawList& list, const FrameView& view) {
                 nextInPicture_[i] = 1;
                 ++kept;
             } else if (itemRects_[i].Overlaps(under_.Rect())) {
-                isOver_[i] = 1;
                 over_.push_back(i);
             }
         }
@@ -670,7 +668,6 @@ bool GlRenderer::UseUnderPicture(const DrawList& list, const FrameView& view) {
             return true;
         }
         under_.Forget();
-        isOver_.assign(items.size(), 0);
         over_.clear();
     }
     if (!repeated || changedBefore_.size() > kMaxOverItems) {
@@ -697,17 +694,17 @@ bool GlRenderer::UseUnderPicture(const DrawList& list, const FrameView& view) {
             continue;
         }
         const bool changed = std::binary_search(changedBefore_.begin(), changedBefore_.end(), i);
-        (changed ? isOver_ : inPicture_)[i] = 1;
         if (changed) {
             over_.push_back(i);
         } else {
+            inPicture_[i] = 1;
             ++pictureItems_;
         }
     }
     if (!OverIsOnTop(items, view)) {
         return false;
     }
-    DrawArea(around, items, view, &isOver_);
+    DrawArea(around, items, view, &inPicture_);
     under_.Take(around, view.width, view.height, framebufferAlpha_, 1.0f - depthMargin_);
     state_.texture = under_.Texture();
     state_.mesh = nullptr;

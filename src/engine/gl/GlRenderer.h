@@ -253,9 +253,9 @@ class GlRenderer final : public RenderDevice {
     // Draws the items in their order, batching what can be batched.
     void DrawItems(const std::vector<DrawItem>& items, const FrameView& view);
     // Draws one area as a frame of its own: cleared, then the items that can reach it in their
-    // order, but for those marked in `leaveOut` (when given).
+    // order; only those marked in `only`, when given.
     void DrawArea(const PixelRect& area, const std::vector<DrawItem>& items, const FrameView& view,
-                  const std::vector<std::uint8_t>* leaveOut);
+                  const std::vector<std::uint8_t>* only);
     // What DrawsOver needs of items[i].
     LayeredItem Layer(const std::vector<DrawItem>& items, std::size_t i, const FrameView& view);
     // Every item of over_ lies in front of every item of the picture (inPicture_) it meets.
@@ -308,8 +308,7 @@ class GlRenderer final : public RenderDevice {
     std::vector<std::uint8_t> inPicture_;
     std::vector<std::uint8_t> nextInPicture_;
     std::size_t pictureItems_ = 0;
-    std::vector<std::uint8_t> isOver_;  // per item: drawn over the picture
-    std::vector<std::size_t> over_;     // the same items, in list order
+    std::vector<std::size_t> over_;  // the items drawn over the picture, in list order
     // The indices of the items changed in this frame and the one before.
     std::vector<std::size_t> changed_;
     std::vector<std::size_t> changedBefore_;
